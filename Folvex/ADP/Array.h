@@ -12,7 +12,8 @@
 //   one handle per class (first, second, third).
 //
 // Callers read and edit the elements with the vector's own operations; an
-// element may hold no handle.
+// element may hold no handle. An element no class took is an empty handle
+// that stands for the element as read until the caller assigns it.
 #pragma once
 
 #include <cstddef>
@@ -32,30 +33,6 @@
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
-
-// One slot of an array of one class: its handle and, for a value the element
-// class did not take, that value as read, which is written back in the slot's
-// place while the handle stays empty. Assigning a handle replaces the value,
-// so a slot the caller sets (even to an empty handle) no longer writes it. An
-// element is the handle itself, so it is used, copied and assigned as one.
-template <class T>
-class ArrayElement : public T
-{
-public:
-    ArrayElement() = default;
-    ArrayElement(const T& handle) : T(handle) {}
-    ArrayElement(const T& handle, const COS::ConstObjectPtr& asRead) : T(handle), kept(asRead) {}
-    ArrayElement(const ArrayElement&) = default;
-    ArrayElement& operator=(const ArrayElement&) = default;
-    ArrayElement& operator=(const T& handle)
-    {
-        T::operator=(handle);
-        kept.reset();
-        return *this;
-    }
-
-    COS::ConstObjectPtr kept; // the value as read, when no handle took it
-};
 
 namespace ArrayDetail {
 
@@ -96,9 +73,10 @@ struct ItemHandles<std::index_sequence<Is...>, Ts...> : ItemHandle<Is, Ts>...
 
 // One element of an array of several classes: which handles are set tell its
 // kind. None set stands for an element of no kind, written back as the value
-// read for it (kept), or as null for an item the caller made; more than one
-// set (some but not all classes took it) is written as the first of them.
-// Setting a handle replaces the kept value. Copies share the handles.
+// read for it while every handle still stands for it (see
+// SwapablePtrBase::ElementAsRead), or as null for an item the caller made or
+// a handle the caller assigned; more than one set (some but not all classes
+// took it) is written as the first of them. Copies share the handles.
 template <class... Ts>
 struct ArrayItem : ArrayDetail::ItemHandles<std::index_sequence_for<Ts...>, Ts...>
 {
@@ -106,8 +84,6 @@ struct ArrayItem : ArrayDetail::ItemHandles<std::index_sequence_for<Ts...>, Ts..
     ArrayItem(const Ts&... handles) : ArrayDetail::ItemHandles<std::index_sequence_for<Ts...>, Ts...>(handles...)
     {
     }
-
-    COS::ConstObjectPtr kept; // the value as read, when no handle took it
 };
 
 namespace ArrayDetail {
@@ -134,7 +110,7 @@ struct Slot
 template <class T>
 struct Slot<T>
 {
-    typedef ArrayElement<Handle<T>> Type;
+    typedef Handle<T> Type;
 };
 
 template <std::size_t I, class... Ts>
@@ -180,8 +156,9 @@ public:
     //
     // Of one class: each element goes to the element class's Create without
     // check, so a referenced element stays an unread lazy handle and a direct
-    // one of another kind (null included) becomes an empty handle that keeps
-    // the value as read.
+    // one of another kind (null included) becomes an empty handle that stands
+    // for the value as read (SwapablePtrBase::ElementAsRead): written back in
+    // its place until the caller assigns the element.
     //
     // Of several classes: every class's Create sees every element with check
     // set (even after another class took it), so a referenced element is read
@@ -213,19 +190,20 @@ public:
 
     // A new direct COS array, one slot per element: the first set handle in
     // class order (a reference for an indirect one, its own form for a
-    // direct one), else the value the slot kept, else null.
+    // direct one), else the value as read its handles still stand for, else
+    // null (SerializeSlot).
     COS::ObjectPtr SaveSerialize() const override
     {
         COS::ObjectPtr out = boost::make_shared<COS::Object>();
         out->MakeArray();
         out->arrayItems.Reserve(this->size());
         for (const Item& item : *this)
-            out->arrayItems.PushBack(Write(item, std::make_index_sequence<Classes - 1>()));
+            out->arrayItems.PushBack(Write(item, std::index_sequence_for<Ts...>()));
         return out;
     }
 
     // Whether both hold the same elements: slot by slot the same objects
-    // (or both none) and the same value kept as read. Handles have no value
+    // (or both none) standing for the same value as read. Handles have no value
     // comparison of their own; this is what tells a list left as read.
     bool SameElements(const Array& other) const
     {
@@ -252,8 +230,10 @@ private:
     {
         if constexpr (Classes == 1) {
             typedef ArrayDetail::Handle<ArrayDetail::ClassAt<0, Ts...>> T;
-            const T handle = T::element_type::Create(document, element, false);
-            return Item(handle, handle.IsEmpty() ? KeepElement(element) : nullptr);
+            T handle = T::element_type::Create(document, element, false);
+            if (handle.IsEmpty())
+                KeepElementInSlot({&handle}, element);
+            return handle;
         } else {
             Item item;
             ((ArrayDetail::HandleAt<Is>(item) = OfferElement<ArrayDetail::Handle<Ts>>(document, element)), ...);
@@ -264,7 +244,7 @@ private:
                 item = Item();
             }
             if (taken == 0 || taken == Classes)
-                item.kept = KeepElement(element);
+                KeepElementInSlot({&ArrayDetail::HandleAt<Is>(item)...}, element);
             return item;
         }
     }
@@ -272,30 +252,22 @@ private:
     template <std::size_t... Is>
     static bool SameItem(const Item& left, const Item& right, std::index_sequence<Is...>)
     {
-        if (left.kept != right.kept)
-            return false;
+        const auto same = [](const Memory::SwapablePtrBase& l, const Memory::SwapablePtrBase& r) {
+            return l.IsSameObject(r) && l.SameElementAsRead(r);
+        };
         if constexpr (Classes == 1)
-            return left.IsSameObject(right);
+            return same(left, right);
         else
-            return (ArrayDetail::HandleAt<Is>(left).IsSameObject(ArrayDetail::HandleAt<Is>(right)) && ...);
+            return (same(ArrayDetail::HandleAt<Is>(left), ArrayDetail::HandleAt<Is>(right)) && ...);
     }
 
-    // The first set handle among all but the last class, else the last
-    // class's slot with the kept value.
     template <std::size_t... Is>
     static COS::ObjectPtr Write(const Item& item, std::index_sequence<Is...>)
     {
-        if constexpr (Classes == 1) {
-            return SerializeSlot(item, item.kept);
-        } else {
-            COS::ObjectPtr out;
-            const auto takeFirstSet = [&out](const Memory::SwapablePtrBase& handle) {
-                if (!out && !handle.IsEmpty())
-                    out = Serialize(handle);
-            };
-            (takeFirstSet(ArrayDetail::HandleAt<Is>(item)), ...);
-            return out ? out : SerializeSlot(ArrayDetail::HandleAt<Classes - 1>(item), item.kept);
-        }
+        if constexpr (Classes == 1)
+            return SerializeSlot({&item});
+        else
+            return SerializeSlot({&ArrayDetail::HandleAt<Is>(item)...});
     }
 };
 

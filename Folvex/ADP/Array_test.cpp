@@ -328,8 +328,8 @@ TEST_F(ArrayTest, AnElementNoClassTakesIsWrittenBackInItsPlace)
                 return ArrayOf(elements);
             };
             ExpectKeptInPlace<Numbers>(
-                arrayWith(numbers), at, [](ArrayElement<NumberPtr>& slot) { slot = NumberPtr(new Number(9)); }, "9",
-                [](ArrayElement<NumberPtr>& slot) { slot = NumberPtr(); });
+                arrayWith(numbers), at, [](NumberPtr& slot) { slot = NumberPtr(new Number(9)); }, "9",
+                [](NumberPtr& slot) { slot = NumberPtr(); });
             ExpectKeptInPlace<NumbersOrNames>(
                 arrayWith(numbersOrNames), at,
                 [](NumbersOrNames::Item& item) { item.second = NamePtr(new Name("R")); }, "/R",

@@ -47,11 +47,23 @@ ContainerDepthGuard::~ContainerDepthGuard()
     --l_Depth;
 }
 
-COS::ObjectPtr SerializeSlot(const Memory::SwapablePtrBase& handle, const COS::ConstObjectPtr& kept)
+COS::ConstObjectPtr SlotElementAsRead(SlotHandles handles)
 {
-    if (handle.IsEmpty() && kept)
+    const Memory::SwapablePtrBase* first = *handles.begin();
+    for (const Memory::SwapablePtrBase* handle : handles)
+        if (!handle->IsEmpty() || !handle->SameElementAsRead(*first))
+            return COS::ConstObjectPtr();
+    return first->ElementAsRead();
+}
+
+COS::ObjectPtr SerializeSlot(SlotHandles handles)
+{
+    for (const Memory::SwapablePtrBase* handle : handles)
+        if (!handle->IsEmpty())
+            return Serialize(*handle);
+    if (const COS::ConstObjectPtr kept = SlotElementAsRead(handles))
         return boost::make_shared<COS::Object>(*kept);
-    return Serialize(handle);
+    return Serialize(Memory::SwapablePtrBase());
 }
 
 COS::ConstObjectPtr KeepElement(const COS::ConstObjectPtr& element)
@@ -61,13 +73,17 @@ COS::ConstObjectPtr KeepElement(const COS::ConstObjectPtr& element)
     return boost::make_shared<COS::Object>(*element);
 }
 
+void KeepElementInSlot(std::initializer_list<Memory::SwapablePtrBase*> handles, const COS::ConstObjectPtr& element)
+{
+    Memory::SwapablePtrBase* first = *handles.begin();
+    first->KeepElementAsRead(KeepElement(element));
+    for (Memory::SwapablePtrBase* handle : handles)
+        handle->ShareElementAsRead(*first);
+}
+
 void AppendKeptEntries(COS::Object& out, const COS::Dictionary& kept)
 {
-    for (std::size_t i = 0; i < kept.Size(); ++i) {
-        const COS::Dictionary::DicItem& item = kept[i];
-        if (!out.dictItems.Get(item.key))
-            out.dictItems.Set(item.key, boost::make_shared<COS::Object>(*item.value));
-    }
+    AppendKeptEntries(out, kept, [](const std::string&) { return false; });
 }
 
 } // namespace ADP

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 #include <boost/make_shared.hpp>
@@ -76,14 +77,24 @@ bool FillEntries(Document& document, const COS::ConstObjectPtr& object, bool thr
     return true;
 }
 
-// The COS value written for one slot of a typed array: the handle's value
-// when it is set, else a copy of the element as read when the slot kept one
-// (an element no class took; a reference stays a reference), else null.
-COS::ObjectPtr SerializeSlot(const Memory::SwapablePtrBase& handle, const COS::ConstObjectPtr& kept);
+// The handles of one slot of a typed container, one per class in class
+// order: an array element, an item of a mixed array, a tree entry's value.
+typedef std::initializer_list<const Memory::SwapablePtrBase*> SlotHandles;
 
-// A copy of an element no class took, for a slot to keep and write back in
-// its place; null for a null pointer.
+// The COS value written for one slot: the first set handle's value; else,
+// while every handle of the slot still stands for the one element as read
+// that no class took (none was assigned since: see
+// SwapablePtrBase::ElementAsRead), a copy of that element (a reference stays
+// a reference); else null.
+COS::ObjectPtr SerializeSlot(SlotHandles handles);
+// The element as read the slot's handles all still stand for, else null.
+COS::ConstObjectPtr SlotElementAsRead(SlotHandles handles);
+
+// A copy of an element no class took, to keep and write back in its place;
+// null for a null pointer.
 COS::ConstObjectPtr KeepElement(const COS::ConstObjectPtr& element);
+// Makes every handle of a slot stand for such a copy of element.
+void KeepElementInSlot(std::initializer_list<Memory::SwapablePtrBase*> handles, const COS::ConstObjectPtr& element);
 
 // An element of a mixed array, or an entry of a name-keyed dictionary,
 // offered to one of its classes (Create with check, unless told otherwise).
@@ -105,8 +116,19 @@ Handle OfferElement(Document& document, const COS::ConstObjectPtr& element, bool
 }
 
 // Copies of the kept entries whose names out does not hold yet, appended in
-// the order they were read.
+// the order they were read; with held, also only those for which
+// held(name) is false (a name a caller put in a map, even with an empty
+// handle, is the caller's).
 void AppendKeptEntries(COS::Object& out, const COS::Dictionary& kept);
+template <class Held>
+void AppendKeptEntries(COS::Object& out, const COS::Dictionary& kept, Held held)
+{
+    for (std::size_t i = 0; i < kept.Size(); ++i) {
+        const COS::Dictionary::DicItem& item = kept[i];
+        if (!held(item.key) && !out.dictItems.Get(item.key))
+            out.dictItems.Set(item.key, boost::make_shared<COS::Object>(*item.value));
+    }
+}
 
 } // namespace ADP
 } // namespace Folvex

@@ -12,8 +12,8 @@
 //   XObjects and the properties of a resource dictionary, ...
 //
 // Each T is a handle type, Memory::SwapablePtr of the value class. The maps
-// are public: callers look names up, insert, replace and erase directly, and
-// keep every handle they insert non-empty.
+// are public: callers look names up, insert, replace and erase directly; a
+// name put in a map with an empty handle writes no entry.
 #pragma once
 
 #include <cstddef>
@@ -142,12 +142,15 @@ public:
     // A new COS dictionary (no /Type): each map in class order, its entries
     // in name order; a name a caller put in two maps is written once, at the
     // place of the earlier map, with the later map's value. Then the kept
-    // values of names no map holds.
+    // values of names no map holds: a name a caller put in a map replaces
+    // the value kept for it, also with an empty handle (which writes no
+    // entry).
     COS::ObjectPtr SaveSerialize() const override
     {
         COS::ObjectPtr out = StartObject();
         WriteMaps(*out, std::index_sequence_for<Ts...>());
-        AppendKeptEntries(*out, keptEntries);
+        AppendKeptEntries(*out, keptEntries,
+                          [this](const std::string& name) { return HoldsName(name, std::index_sequence_for<Ts...>()); });
         return out;
     }
 
@@ -205,6 +208,12 @@ private:
     bool SameMaps(const Dictionary& other, std::index_sequence<Is...>) const
     {
         return (DictionaryDetail::SameEntries(MapAt<Is>(), other.template MapAt<Is>()) && ...);
+    }
+
+    template <std::size_t... Is>
+    bool HoldsName(const std::string& name, std::index_sequence<Is...>) const
+    {
+        return ((MapAt<Is>().count(name) != 0) || ...);
     }
 
     template <std::size_t... Is>

@@ -40,14 +40,13 @@ public:
 
     // One pair of /Nums. Keys read from a file are reals, whatever their
     // form there (an integral key is still written as an integer). A value
-    // read from the file that T does not take leaves the handle empty and is
-    // held in kept, to be written back in its place; a caller that sets
-    // value replaces it.
+    // read from the file that T does not take leaves the handle empty,
+    // standing for that value as read (SwapablePtrBase::ElementAsRead), which
+    // is written back in its place until the caller assigns the value.
     struct Item
     {
         Number key;
         T value;
-        COS::ConstObjectPtr kept;
     };
 
     std::vector<NodePtr> kids;   // Kids, in order; a handle may be empty
@@ -80,8 +79,8 @@ public:
     // non-empty, then the kept entries. An empty kid is written as null. An
     // empty value is written as the value the file had in its place (a null,
     // or a value of another kind than T, so that no value read is lost on
-    // the next save); one with nothing kept, which only a caller can make,
-    // is ERR_INCONSISTENCY. A limits list of other than two numbers is
+    // the next save); one that stands for nothing read (a caller made or
+    // assigned it) is ERR_INCONSISTENCY. A limits list of other than two numbers is
     // ERR_INCONSISTENCY. Limits are written as held.
     COS::ObjectPtr SaveSerialize() const override { return WriteFields(*this); }
 
@@ -166,7 +165,7 @@ private:
             item.key = Number(ReadKey(document, array->arrayItems[j]));
             item.value = T::element_type::Create(document, array->arrayItems[j + 1], false);
             if (item.value.IsEmpty())
-                item.kept = KeepElement(array->arrayItems[j + 1]);
+                KeepElementInSlot({&item.value}, array->arrayItems[j + 1]);
             self.items.push_back(item);
         }
         return true;
@@ -191,9 +190,9 @@ private:
         COS::ObjectPtr array = TreeNodes::NewArray(2 * self.items.size());
         for (const Item& item : self.items) {
             array->arrayItems.PushBack(item.key.SaveSerialize());
-            if (item.value.IsEmpty() && !item.kept)
+            if (item.value.IsEmpty() && !item.value.ElementAsRead())
                 FOLVEX_THROW(ERR_INCONSISTENCY);
-            array->arrayItems.PushBack(SerializeSlot(item.value, item.kept));
+            array->arrayItems.PushBack(SerializeSlot({&item.value}));
         }
         out.dictItems.Set("Nums", array);
     }

@@ -143,7 +143,7 @@ TEST_F(NumberTreeNodeTest, AValueOfAnotherKindIsKeptEmptyAndWrittenBackAsRead)
 
     // An empty value with nothing read in its place, or limits of another
     // count, cannot be written.
-    node.items.push_back(Node::Item{Number(4), TextStringPtr(), {}});
+    node.items.push_back(Node::Item{Number(4), TextStringPtr()});
     EXPECT_EQ(Code(ExpectErrors([&] { node.SaveSerialize(); })), CodeText(ERR_INCONSISTENCY));
     node.items.pop_back();
     node.limits.push_back(Number(5));

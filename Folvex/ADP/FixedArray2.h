@@ -80,14 +80,14 @@ public:
         std::size_t dropped = 0;
         for (std::size_t i = 0; i <= this->size(); ++i) {
             for (; keep && dropped < m_Dropped.size() && m_Dropped[dropped].first == i; ++dropped)
-                out->arrayItems.PushBack(SerializeSlot(Memory::SwapablePtrBase(), m_Dropped[dropped].second));
+                out->arrayItems.PushBack(boost::make_shared<COS::Object>(*m_Dropped[dropped].second));
             if (i == this->size())
                 break;
             const Item& item = (*this)[i];
             if (item.first.IsEmpty() || item.second.IsEmpty())
                 continue;
-            out->arrayItems.PushBack(SerializeSlot(item.first, COS::ConstObjectPtr()));
-            out->arrayItems.PushBack(SerializeSlot(item.second, COS::ConstObjectPtr()));
+            out->arrayItems.PushBack(Serialize(item.first));
+            out->arrayItems.PushBack(Serialize(item.second));
         }
         return out;
     }

@@ -189,6 +189,11 @@ void SwapablePtrBase::Reset(Swapable* object)
     }
 }
 
+void SwapablePtrBase::KeepElementAsRead(const COS::ConstObjectPtr& element)
+{
+    asRead = element ? new KeptElement(element) : nullptr;
+}
+
 Swapable* SwapablePtrBase::Access(CreatorFunc creator) const
 {
     if (ref == nullptr)

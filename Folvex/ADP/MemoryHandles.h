@@ -18,6 +18,9 @@
 #include <typeinfo>
 #include <utility>
 
+#include <boost/smart_ptr/intrusive_ptr.hpp>
+#include <boost/smart_ptr/intrusive_ref_counter.hpp>
+
 #include "Folvex/ADP/MemoryClassMismatch.h"
 #include "Folvex/ADP/MemorySwapable.h"
 #include "Folvex/COS/ObjID.h"
@@ -102,6 +105,14 @@ protected:
     mutable SwapableRef* ref = nullptr;
 };
 
+// The element of a file a container read into an empty handle because no
+// class took it (see SwapablePtrBase::ElementAsRead).
+struct KeptElement : boost::intrusive_ref_counter<KeptElement, boost::thread_safe_counter>
+{
+    explicit KeptElement(const COS::ConstObjectPtr& element) : element(element) {}
+    const COS::ConstObjectPtr element;
+};
+
 // The base of the typed handles: everything that does not depend on the
 // class of the object.
 class SwapablePtrBase : public RefPtr
@@ -143,10 +154,33 @@ public:
     // undo recording. Empty, direct or without document: ERR_MM_INCONSISTENCY.
     void OnSetNew() const;
     // Drops the current share and wraps object in a new direct block (null:
-    // the handle stays empty).
+    // the handle stays empty). An element kept as read stays with the handle:
+    // emptied again, the handle stands for it as before.
     void Reset(Swapable* object);
 
+    // The slot of a container (an array element, a tree entry) whose file
+    // element no class took holds an empty handle that stands for that
+    // element as read, which the container writes back in the slot's place.
+    // The handle itself carries it, so that it goes with the handle where the
+    // slot's handle goes (copies, moves, swaps), and any assignment to the
+    // handle, through the slot or through a reference to it and even of an
+    // empty handle, replaces it by what is assigned: a caller's write is
+    // always told from the slot left as read. Null when there is none.
+    COS::ConstObjectPtr ElementAsRead() const { return asRead ? asRead->element : COS::ConstObjectPtr(); }
+    // Whether both handles carry the same element as read (or both none).
+    bool SameElementAsRead(const SwapablePtrBase& other) const noexcept { return asRead == other.asRead; }
+    // For the containers' reading: the handle stands for element (kept as
+    // it is; null: for none).
+    void KeepElementAsRead(const COS::ConstObjectPtr& element);
+    // For a slot of several handles (one per class) that stand for one
+    // element together: shares the other handle's element as read.
+    void ShareElementAsRead(const SwapablePtrBase& other) { asRead = other.asRead; }
+
 protected:
+    // An assignment of a handle of another class: it carries no element as
+    // read into this one.
+    void DropElementAsRead() noexcept { asRead.reset(); }
+
     // The object for a dereference: stamps, loads with creator when needed
     // (a null creator never loads and gives null). Empty:
     // ERR_MM_GENERAL_FAILURE.
@@ -159,6 +193,12 @@ protected:
     [[noreturn]] void ThrowNotLoadable() const;
     // A loaded object that is not of the class asked for: ClassMismatch.
     [[noreturn]] void ThrowClassMismatch(const std::type_info& expected, const Swapable& held) const;
+
+private:
+    // Beyond the block, the one member a handle holds: without it an empty
+    // handle assigned onto an empty slot would leave no trace, and the file's
+    // element would come back in the caller's place.
+    boost::intrusive_ptr<const KeptElement> asRead;
 };
 
 namespace Detail {
@@ -201,6 +241,7 @@ public:
     SwapablePtr& operator=(const typename std::enable_if<true, R>::type& other)
     {
         AssignRef(other.GetRef());
+        DropElementAsRead();
         return *this;
     }
     ~SwapablePtr() override = default;

@@ -21,15 +21,14 @@ namespace Folvex {
 namespace ADP {
 
 // One entry of the node: the key as the bytes of the PDF string (no text
-// decoding), the value, which may be empty, and the value as read when the
-// class did not take it. A value the caller sets is written in place of
-// what was kept.
+// decoding) and the value, which may be empty: an empty one read from the
+// file stands for the value as read that the class did not take
+// (SwapablePtrBase::ElementAsRead), until the caller assigns the value.
 template <class T>
 struct NameTreeItem
 {
     std::string key;
     T value;
-    COS::ConstObjectPtr kept;
 };
 
 template <class T>
@@ -67,15 +66,16 @@ public:
     static void ReadValue(Document& document, const COS::ConstObjectPtr& element, Item& item)
     {
         if (!CreateTolerantly(item.value, document, element, false))
-            item.kept = KeepElement(element);
+            KeepElementInSlot({&item.value}, element);
     }
-    // The value, or for an empty one the value as read it kept; an entry
-    // with neither, which only a caller can make, is ERR_INCONSISTENCY.
+    // The value, or for an empty one the value as read it stands for; an
+    // entry with neither, which only a caller can make, is
+    // ERR_INCONSISTENCY.
     static COS::ObjectPtr WriteValue(const Item& item)
     {
-        if (item.value.IsEmpty() && !item.kept)
+        if (item.value.IsEmpty() && !item.value.ElementAsRead())
             FOLVEX_THROW(ERR_INCONSISTENCY);
-        return SerializeSlot(item.value, item.kept);
+        return SerializeSlot({&item.value});
     }
 };
 

@@ -146,7 +146,7 @@ TEST_F(NameTreeNodeTest, AValueOfAnotherKindIsKeptAndWrittenBackInItsPlace)
     node.limits = {"a", "c"};
     EXPECT_TRUE(node.SaveSerialize()->IsEqual(
         *Parse("<< /Names [(a) << /Type /Foo >> (b) (five) (c) (text)] /Limits [(a) (c)] >>")));
-    node.items.push_back(TextNode::Item{"d", TextStringPtr(), {}});
+    node.items.push_back(TextNode::Item{"d", TextStringPtr()});
     EXPECT_EQ(Code(ExpectErrors([&] { node.SaveSerialize(); })), CodeText(ERR_INCONSISTENCY));
     node.items.pop_back();
 
@@ -170,7 +170,7 @@ TEST_F(NameTreeNodeTest, EveryTreeOfTheNameDictionaryKeepsTheValuesItsClassRefus
     }
     Dictionary_Name names(*document, Parse("<< /EmbeddedFiles << /Names [(a) << /Type /Foo >>] >> >>"));
     ASSERT_FALSE(names.embeddedFiles.IsEmpty());
-    names.embeddedFiles->items.push_back({"b", Dictionary_FileSpecificationPtr(), {}});
+    names.embeddedFiles->items.push_back({"b", Dictionary_FileSpecificationPtr()});
     EXPECT_EQ(Code(ExpectErrors([&] { names.embeddedFiles->SaveSerialize(); })), CodeText(ERR_INCONSISTENCY));
 }
 

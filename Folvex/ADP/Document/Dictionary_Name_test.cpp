@@ -99,7 +99,6 @@ TEST_F(NameDictionaryTest, RenditionsLoadAsTheirClassAndRefusedValuesAreKept)
     // A value the caller sets replaces the one kept.
     auto& tree = *read.renditions;
     tree.items[2].value = Dictionary_RenditionPtr(new Dictionary_Rendition());
-    tree.items[2].kept.reset();
     EXPECT_TRUE(tree.SaveSerialize()->dictItems.Get("Names")->arrayItems[5]->IsEqual(
         *Parse("<< /Type /Rendition /S /MR >>")));
 }

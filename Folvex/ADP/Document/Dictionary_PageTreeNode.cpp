@@ -68,7 +68,7 @@ bool ReadKids(Dictionary_PageTreeNode& self, Document& document, const COS::Cons
             break;
         }
         if (item.first.IsEmpty() && item.second.IsEmpty())
-            item.kept = KeepElement(element);
+            KeepElementInSlot({&item.first, &item.second}, element);
         self.kids.push_back(item);
     }
     return true;

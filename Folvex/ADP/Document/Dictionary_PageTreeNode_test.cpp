@@ -150,9 +150,11 @@ TEST_F(Dictionary_PageTreeNodeTest, KidsByReferenceTakeTheSlotsOfTheGeneralRead)
                         (read.kids[i].second.IsEmpty() && general[i].second.IsEmpty()));
             EXPECT_EQ(read.kids[i].first.IsEmpty(), general[i].first.IsEmpty());
             EXPECT_EQ(read.kids[i].second.IsEmpty(), general[i].second.IsEmpty());
-            ASSERT_EQ(!read.kids[i].kept, !general[i].kept);
-            if (general[i].kept)
-                EXPECT_TRUE(read.kids[i].kept->IsEqual(*general[i].kept));
+            const COS::ConstObjectPtr readKept = SlotElementAsRead({&read.kids[i].first, &read.kids[i].second});
+            const COS::ConstObjectPtr generalKept = SlotElementAsRead({&general[i].first, &general[i].second});
+            ASSERT_EQ(!readKept, !generalKept);
+            if (generalKept)
+                EXPECT_TRUE(readKept->IsEqual(*generalKept));
             nodes += general[i].first.IsEmpty() ? 0 : 1;
             pages += general[i].second.IsEmpty() ? 0 : 1;
         }

@@ -119,19 +119,13 @@ StructureKid StructureKid::Read(Document& document, const COS::ConstObjectPtr& v
     if (kid.IsEmpty())
         kid.object = ADP::Create<Dictionary_ObjectReference>(document, value, true, AcceptKid{KidKind::Object});
     if (kid.IsEmpty())
-        kid.kept = KeepElement(value);
+        KeepElementInSlot({&kid.element, &kid.markedContentId, &kid.markedContent, &kid.object}, value);
     return kid;
 }
 
 COS::ObjectPtr StructureKid::Write() const
 {
-    if (!element.IsEmpty())
-        return Serialize(element);
-    if (!markedContentId.IsEmpty())
-        return Serialize(markedContentId);
-    if (!markedContent.IsEmpty())
-        return Serialize(markedContent);
-    return SerializeSlot(object, kept);
+    return SerializeSlot({&element, &markedContentId, &markedContent, &object});
 }
 
 StructureKidArray::StructureKidArray(Document& document, const COS::ConstObjectPtr& object)

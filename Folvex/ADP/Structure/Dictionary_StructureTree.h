@@ -49,14 +49,14 @@ struct StructureKid
     IntegerPtr markedContentId;
     Dictionary_MarkedContentReferencePtr markedContent;
     Dictionary_ObjectReferencePtr object;
-    COS::ConstObjectPtr kept;
 
     bool IsEmpty() const;
     // The kid a value gives (a reference is followed to learn its kind and
     // bound unread); a value of no kid kind gives an empty kid. Direct
     // dictionaries are parsed at once and their errors pass on.
     static StructureKid Read(Document& document, const COS::ConstObjectPtr& value);
-    // The set handle's value, else the kept value, else null.
+    // The set handle's value, else the value as read its handles all still
+    // stand for (a value of no kid kind), else null.
     COS::ObjectPtr Write() const;
 };
 
