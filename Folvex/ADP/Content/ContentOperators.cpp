@@ -1,6 +1,7 @@
 #include "Folvex/ADP/Content/ContentOperators.h"
 
 #include <memory>
+#include <typeinfo>
 
 #include "Folvex/ADP/Content/OperatorFactory.h"
 #include "Folvex/COS/Content/ContentDecoder.h"
@@ -135,7 +136,10 @@ bool Reader::Consume(const COS::Content::Operator& op)
             drawing->m_CTMCache = DecomposedMatrixC2US(m_CTM);
             drawing->m_CTMCache.Decompose();
         }
-        if (m_Next.ConsumeOwned(typed))
+        // A plain list takes the operator itself, where Consume would append
+        // a copy of it: the same list, without a copy of every operator read.
+        Operators* const list = typeid(m_Next) == typeid(Operators) ? static_cast<Operators*>(&m_Next) : nullptr;
+        if (list != nullptr ? list->ConsumeOwned(typed) : m_Next.Consume(*typed))
             goOn = true;
     }
     return goOn;
@@ -154,33 +158,12 @@ bool Writer::Consume(const Operator& op)
     return m_Next.Consume(untyped);
 }
 
-namespace {
-
-// Collects into a list of its own and hands the operators over only when the
-// whole source was read.
-template <class Fill>
-void LoadWhole(Operators& list, Fill fill)
-{
-    Operators loaded;
-    fill(loaded);
-    list.splice(list.end(), loaded);
-}
-
-} // namespace
-
 void Load(IO::InputStream::ConstPtr stream, PDFVersion version, bool strict, Consumer& consumer)
 {
     Reader reader(version, strict, consumer);
     COS::Content::Decoder decoder(version, strict, reader);
     COS::Content::Reader tokenizer(stream, version, strict);
     tokenizer.Enumerate(decoder);
-}
-
-void Load(IO::InputStream::ConstPtr stream, PDFVersion version, bool strict, Operators& list)
-{
-    LoadWhole(list, [&](Operators& loaded) {
-        Load(stream, version, strict, static_cast<Consumer&>(loaded));
-    });
 }
 
 void Load(COS::Content::Container& source, bool decode, PDFVersion version, bool strict,
@@ -193,14 +176,6 @@ void Load(COS::Content::Container& source, bool decode, PDFVersion version, bool
     } else {
         source.Enumerate(reader);
     }
-}
-
-void Load(COS::Content::Container& source, bool decode, PDFVersion version, bool strict,
-          Operators& list)
-{
-    LoadWhole(list, [&](Operators& loaded) {
-        Load(source, decode, version, strict, static_cast<Consumer&>(loaded));
-    });
 }
 
 void Save(Container& source, PDFVersion version, const COS::Compression& compression,

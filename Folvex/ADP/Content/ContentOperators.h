@@ -32,10 +32,6 @@ class Consumer
 {
 public:
     virtual bool Consume(const Operator& op) = 0;
-    // The same for an operator the sender has no further use for: a consumer
-    // that keeps operators may take it over (leaving op empty) instead of
-    // copying it. By default the operator is only lent, as to Consume.
-    virtual bool ConsumeOwned(std::unique_ptr<Operator>& op) { return Consume(*op); }
 
 protected:
     ~Consumer() = default;
@@ -61,8 +57,11 @@ public:
     Operators() = default;
     // Appends a clone of op; always goes on.
     bool Consume(const Operator& op) override;
-    // Appends op itself, without a copy; always goes on.
-    bool ConsumeOwned(std::unique_ptr<Operator>& op) override;
+    // Appends op itself, without a copy (op is left empty); always goes on.
+    // For code that builds operators of its own, and for the reader, which
+    // hands a plain list what it built instead of a copy: the list ends the
+    // same as through Consume. A null op is ERR_WRONG_PARAM.
+    bool ConsumeOwned(std::unique_ptr<Operator>& op);
     virtual ~Operators();
     // Passes every entry in order; stops at the first false. A null entry
     // is ERR_INCONSISTENCY (nothing could be written for it).
@@ -89,7 +88,7 @@ public:
     // Content to user space; the identity at the start of every stream.
     Matrix m_CTM;
     // Pushed by q, popped by Q; an unmatched Q changes nothing.
-    std::vector<Matrix> m_SavedCTMs;
+    std::list<Matrix> m_SavedCTMs;
     // Not owned; must outlive the reader. (Spelled out: inside this class
     // the bare name is the untyped base.)
     ADP::Content::Consumer& m_Next;
@@ -119,18 +118,13 @@ public:
 
 // Reads the decoded bytes of a content stream from their start and passes
 // its typed operators, in stream order, to consumer (inline images decoded).
-// Errors pass unchanged; consumer keeps what it was given before the error.
+// Errors pass unchanged; consumer keeps what it was given before the error,
+// an operator list too (it appends to what it held).
 void Load(IO::InputStream::ConstPtr stream, PDFVersion version, bool strict, Consumer& consumer);
-// Into a list: all or nothing. The operators are appended only when the whole
-// stream was read; after an error the list is as it was, so a content that
-// failed to load can never be saved half.
-void Load(IO::InputStream::ConstPtr stream, PDFVersion version, bool strict, Operators& list);
 // The same for operators that are already tokenised; decode says whether
 // inline images still need decoding.
 void Load(COS::Content::Container& source, bool decode, PDFVersion version, bool strict,
           Consumer& consumer);
-void Load(COS::Content::Container& source, bool decode, PDFVersion version, bool strict,
-          Operators& list);
 
 // Appends the content-stream bytes of source at the end of stream, inline
 // images compressed as compression asks.

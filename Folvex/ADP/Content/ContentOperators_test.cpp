@@ -1,5 +1,6 @@
 #include "Folvex/ADP/Content/ContentOperators.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -189,23 +190,29 @@ TEST_F(ContentOperators, StrictReadingRefusesUnknownOperatorsOutsideCompatibilit
     EXPECT_EQ(SaveBytes(list), "1 (a) /N foo ");
 }
 
-TEST_F(ContentOperators, AFailedLoadLeavesTheListAsItWas)
+TEST_F(ContentOperators, AFailedLoadLeavesTheListWhatItReadBeforeTheError)
 {
+    const std::string wrongFormat = Vantrelle::Bastra::GetErrorCodeString(Vantrelle::Bastra::wrongFormat);
     Operators list;
     LoadBytes("q", list);
-    // Read strictly, a wrong operand fails the whole stream.
-    EXPECT_EQ(ErrorCodeOf([&] { LoadBytes("Q 0 0 m 1.0 J S", list, true); }), Vantrelle::Bastra::GetErrorCodeString(Vantrelle::Bastra::wrongFormat));
-    EXPECT_EQ(TypesOf(list), std::vector<OperatorType>{OperatorType_q});
+    // Read strictly, a wrong operand fails the stream; the list keeps what
+    // it held and what was read before the error, and is not flagged.
+    EXPECT_EQ(ErrorCodeOf([&] { LoadBytes("Q 0 0 m 1.0 J S", list, true); }), wrongFormat);
+    EXPECT_EQ(TypesOf(list), (std::vector<OperatorType>{OperatorType_q, OperatorType_Q, OperatorType_m}));
+    EXPECT_EQ(SaveBytes(list), "q Q 0 0 m ");
 
-    // A plain consumer keeps what it got before the error.
-    Operators received;
+    // The same for a consumer of another kind.
+    struct Counter : Consumer
+    {
+        std::size_t count = 0;
+        bool Consume(const Operator&) override { return ++count, true; }
+    } counter;
     const std::string failing = "Q 0 0 m 1.0 J S";
     EXPECT_EQ(ErrorCodeOf([&] {
-                  Load(boost::make_shared<IO::ConstStringBuffer>(failing), PDF_1_7,
-                       true, static_cast<Consumer&>(received));
+                  Load(boost::make_shared<IO::ConstStringBuffer>(failing), PDF_1_7, true, counter);
               }),
-              Vantrelle::Bastra::GetErrorCodeString(Vantrelle::Bastra::wrongFormat));
-    EXPECT_EQ(received.size(), 2u);
+              wrongFormat);
+    EXPECT_EQ(counter.count, 2u);
 }
 
 // Read leniently, a malformed operator is kept as an unknown one with its
@@ -240,7 +247,9 @@ TEST_F(ContentOperators, LenientReadingKeepsAMalformedOperatorAndReadsTheRest)
         SCOPED_TRACE(row.bytes);
         Operators strict;
         EXPECT_EQ(ErrorCodeOf([&] { LoadBytes(row.bytes, strict, true); }), row.code);
-        EXPECT_TRUE(strict.empty());
+        // Read strictly, the list keeps the operators before the malformed one.
+        const auto malformed = std::find(row.types.begin(), row.types.end(), U);
+        EXPECT_EQ(TypesOf(strict), std::vector<OperatorType>(row.types.begin(), malformed));
 
         COS::Testing::WarningCollector warnings;
         Operators list;

@@ -169,6 +169,7 @@ Operator_Undocumented::Operator_Undocumented(const COS::Content::Operator& op, P
     // reservation.
     m_Operands.reserve(op.operands.size());
     for (const COS::ObjectPtr& operand : op.operands) {
+        // There is no operand to copy: refused rather than dereferenced.
         if (!operand)
             OperandReader(op, __PRETTY_FUNCTION__).Fail(ERR_WRONG_PARAM);
         m_Operands.push_back(boost::make_shared<COS::Object>(*operand));

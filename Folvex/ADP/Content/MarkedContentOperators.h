@@ -110,7 +110,8 @@ public:
 
     Operator_Undocumented() : Operator(OperatorType_Undocumented) {}
     // Accepts any keyword, the empty one included, and any operands; checks
-    // nothing. version and strict are not used.
+    // nothing but that each operand is there (a null operand pointer is
+    // ERR_WRONG_PARAM). version and strict are not used.
     Operator_Undocumented(const COS::Content::Operator& op, PDFVersion version, bool strict);
     // Deep copies of the operands.
     Operator_Undocumented(const Operator_Undocumented& other);

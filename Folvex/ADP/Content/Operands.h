@@ -53,8 +53,9 @@ public:
     // A name operand: its bytes without the solidus.
     const std::string& Name(std::size_t index) const;
     // A number operand that must be a whole number within [minimum, maximum].
-    // A number written with a decimal point (1.0) fails with ERR_WRONG_FORMAT,
-    // as does one beyond 64 bits; a whole number out of range with
+    // A number written with a decimal point (1.0) fails with the
+    // foundation's wrongFormat, as the integer reader refuses it; one beyond
+    // 64 bits with ERR_WRONG_FORMAT; a whole number out of range with
     // ERR_PDF_SYNTAX.
     std::int64_t Integer(std::size_t index, std::int64_t minimum, std::int64_t maximum) const;
     // An element of an array operand that must be a number.
