@@ -85,17 +85,21 @@ bool DecodeFields(const std::string& s, DateTime& date)
     if (s.size() - pos < 2 || !ParseField(s, pos, 2, hours))
         return true;
     pos += 2;
-    if (hours < 0 || hours > 23)
+    // The two bytes may carry a sign of their own ("+-5'00'" is 5 hours west
+    // of UT, "--5'00'" east); 24 hours or more read as 0.
+    if (hours > 23)
         hours = 0;
     int minutes = 0;
     if (pos < s.size() && s[pos] == '\'') {
         ++pos;
+        // A negative minute is read as 0 too: the zone's minutes carry no
+        // sign, and the date could not be written again.
         if (s.size() - pos >= 2 && (!ParseField(s, pos, 2, minutes) || minutes < 0 || minutes > 59))
             minutes = 0;
     }
     // The sign is kept apart from the hours, so "-00'30'" stays west of UT.
-    const int offset = hours * 60 + minutes;
-    date.zoneOffset = static_cast<short>(west ? -offset : offset);
+    const int offset = std::abs(hours) * 60 + minutes;
+    date.zoneOffset = static_cast<short>(west != (hours < 0) ? -offset : offset);
     return true;
 }
 
