@@ -467,15 +467,14 @@ TEST_F(DocumentCopyPagesTest, LossyImagesDrawAndReadBeforeTheCopyIsSaved)
         const char* name;
         std::string dictionary; // of the image, /Length and /Filter aside
         std::string data;
-        bool samplesRead; // the image handle reads the copy's samples
     } rows[] = {
-        {"jpeg", "/Filter /DCTDecode /ColorSpace /DeviceRGB /BitsPerComponent 8", jpeg, true},
+        {"jpeg", "/Filter /DCTDecode /ColorSpace /DeviceRGB /BitsPerComponent 8", jpeg},
         {"jpeg with a jpeg soft mask", "/Filter [/DCTDecode] /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 6 0 R",
-         jpeg, true},
+         jpeg},
         {"jpeg with a colour key",
-         "/Filter /DCTDecode /ColorSpace /DeviceRGB /BitsPerComponent 8 /Mask [0 90 0 90 0 255]", jpeg, true},
-        {"jpeg 2000", "/Filter /JPXDecode /ColorSpace /DeviceRGB /BitsPerComponent 8", jpx, true},
-        {"jpeg 2000 naming no colour space", "/Filter /JPXDecode", jpx, false},
+         "/Filter /DCTDecode /ColorSpace /DeviceRGB /BitsPerComponent 8 /Mask [0 90 0 90 0 255]", jpeg},
+        {"jpeg 2000", "/Filter /JPXDecode /ColorSpace /DeviceRGB /BitsPerComponent 8", jpx},
+        {"jpeg 2000 naming no colour space", "/Filter /JPXDecode", jpx},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -513,12 +512,15 @@ TEST_F(DocumentCopyPagesTest, LossyImagesDrawAndReadBeforeTheCopyIsSaved)
         };
         const std::string sourceSamples = bytes(image(*source, 0).GetSamples());
         EXPECT_GE(sourceSamples.size(), 64u * 64 * 3);
-        if (row.samplesRead)
-            EXPECT_TRUE(bytes(image(target, 1).GetSamples()) == sourceSamples) << "the copy's image reads differently";
-        else
-            // Its dictionary names no layout for the samples: a clear
-            // refusal, never a wrong picture.
-            EXPECT_FALSE(Failure([&] { image(target, 1).GetSamples(); }).first.empty());
+        // The copy reads as the source: depth, colour space and samples
+        // (for a JPEG 2000 image without a colour space, those its codec
+        // gives).
+        EXPECT_EQ(image(target, 1).GetBPCADP(), image(*source, 0).GetBPCADP());
+        EXPECT_EQ(image(target, 1).GetBPC(), image(*source, 0).GetBPC());
+        EXPECT_EQ(int(image(target, 1).GetColorSpace()), int(image(*source, 0).GetColorSpace()));
+        ASSERT_FALSE(image(target, 1).GetColorSpaceADP().IsEmpty());
+        EXPECT_EQ(image(target, 1).GetColorSpaceADP()->Family, image(*source, 0).GetColorSpaceADP()->Family);
+        EXPECT_TRUE(bytes(image(target, 1).GetSamples()) == sourceSamples) << "the copy's image reads differently";
 
         const std::string path = Save(target, std::string(row.name) + "-copy.pdf");
         EXPECT_TRUE(RenderPage(path, 2, std::string(row.name) + "-copy") ==

@@ -210,18 +210,34 @@ bool Image::IsMask() const
     return m_Inline ? m_ImageMask : XObject().ImageMask;
 }
 
+const ADP::Stream_XObject_Image& Image::Layout(std::shared_ptr<const ADP::Stream_XObject_Image>& decoded) const
+{
+    const ADP::Stream_XObject_Image& image = XObject();
+    if (!image.ColorSpace.IsEmpty())
+        return image;
+    return ImageWithSamples(m_XObject, decoded);
+}
+
 std::uint8_t Image::GetBPCADP() const
 {
     if (IsMask())
         return 1;
-    return m_Inline ? m_BitsPerComponent : XObject().BitsPerComponent;
+    if (m_Inline)
+        return m_BitsPerComponent;
+    const ADP::Memory::AutoLockPtr pin(m_XObject);
+    std::shared_ptr<const ADP::Stream_XObject_Image> decoded;
+    return Layout(decoded).BitsPerComponent;
 }
 
 ADP::ColorSpacePtr Image::GetColorSpaceADP() const
 {
     if (IsMask())
         return ADP::ColorSpacePtr(new ADP::ColorSpace(Family::DeviceGray));
-    return m_Inline ? m_ColorSpace : XObject().ColorSpace;
+    if (m_Inline)
+        return m_ColorSpace;
+    const ADP::Memory::AutoLockPtr pin(m_XObject);
+    std::shared_ptr<const ADP::Stream_XObject_Image> decoded;
+    return Layout(decoded).ColorSpace;
 }
 
 std::vector<double> Image::GetDecode() const

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,12 @@ public:
 private:
     void RequireImage() const;
     const ADP::Stream_XObject_Image& XObject() const;
+    // The dictionary that tells the samples' colour space and depth: the
+    // XObject's own, or for one that names no colour space and still carries
+    // its JPEG 2000 data (a copy from another document, until it is saved)
+    // the decoded copy's in decoded, whose space and depth the codec gives,
+    // as the image reads once saved. Pin the XObject around the call.
+    const ADP::Stream_XObject_Image& Layout(std::shared_ptr<const ADP::Stream_XObject_Image>& decoded) const;
 
     std::uint32_t m_Width = 0;
     std::uint32_t m_Height = 0;
