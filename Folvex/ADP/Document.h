@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <boost/noncopyable.hpp>
@@ -220,6 +221,20 @@ public:
     void TransferObjs(const Document& source, const std::vector<Memory::SwapablePtr<Memory::Swapable>>& exclude,
                       const std::vector<Memory::SwapablePtr<Memory::Swapable>>& copy,
                       std::vector<Memory::ObjRepPtr>& result, Bastra::ProgressMonitor* monitor);
+    // The copy's two steps, called only by it. Source ids to their ids here,
+    // and sets of source ids.
+    typedef std::unordered_map<COS::ObjID, COS::ObjID, COS::ObjID::Hasher> ObjIDMap;
+    typedef std::unordered_set<COS::ObjID, COS::ObjID::Hasher> ObjIDSet;
+    // Rewrites every reference inside object (a reference itself is
+    // ERR_WRONG_PARAM) to its id here through MapObjID, and adds the source
+    // ids not done yet to pending; a reference to an excluded id, or to one
+    // the source does not have, becomes null. Nesting beyond the object
+    // layer's limit is ERR_INCONSISTENCY, an empty value too.
+    void EnumAndMapObjIDs(const Document& source, const ObjIDSet& excluded, ObjIDSet& pending, ObjIDSet& done,
+                          ObjIDMap& map, COS::Object& object);
+    // Replaces a source id by its id here, reserving a new one (AddNewObject)
+    // the first time the id is met. An invalid id is ERR_WRONG_PARAM.
+    void MapObjID(ObjIDMap& map, COS::ObjID& id);
 
     // ---- Security and signatures ----
     // Whether the next save encrypts.

@@ -50,7 +50,6 @@ Document::Document(IO::Stream::Ptr stream, COS::SecurityHandler::Ptr handler, co
 
 Document::~Document()
 {
-    DocumentChanges::Drop(*this);
     // Only a shut-down typed object model makes this fail, and a destructor
     // has no one to tell.
     try
@@ -60,6 +59,7 @@ Document::~Document()
     catch (...)
     {
     }
+    DocumentChanges::Drop(*this);
     // Unload everything first, so that no object outlives the document
     // beneath it, and cut outliving handles loose from this document.
     for (ObjRepPtr& entry : objects)

@@ -40,8 +40,8 @@ using Memory::SwapableRef;
 
 namespace {
 
-typedef std::unordered_map<COS::ObjID, COS::ObjID, COS::ObjID::Hasher> IdMap;
-typedef std::unordered_set<COS::ObjID, COS::ObjID::Hasher> IdSet;
+typedef Document::ObjIDMap IdMap;
+typedef Document::ObjIDSet IdSet;
 
 template <class Container>
 void Prepare(Container& container)
@@ -57,8 +57,8 @@ bool IsLossyImage(const COS::Object& stream)
            COS::NamesLossyCodec(stream.dictItems.Get("Filter"));
 }
 
-// One copy's walk state. The id mapping and the walk are its members, not
-// the document's: they use this state, and only the copy calls them.
+// One copy's walk state: the id map and the sets the document's id mapping
+// and walk work on.
 class TransferWalk
 {
 public:
@@ -70,26 +70,11 @@ public:
         Prepare(pending);
     }
 
-    // Replaces a source id by its id in the target, reserving a new one the
-    // first time the source id is met.
-    void MapObjID(COS::ObjID& id)
+    void MapObjID(COS::ObjID& id) { target.MapObjID(map, id); }
+    void EnumAndMapObjIDs(COS::Object& object)
     {
-        if (!id.IsValid())
-            FOLVEX_THROW(ERR_WRONG_PARAM, id.number, id.generation);
-        auto found = map.find(id);
-        if (found != map.end())
-        {
-            id = found->second;
-            return;
-        }
-        const COS::ObjID reserved = target.AddNewObject();
-        map.emplace(id, reserved);
-        id = reserved;
+        target.EnumAndMapObjIDs(source, excluded, pending, done, map, object);
     }
-
-    // Rewrites or nulls every reference inside the object, and collects the
-    // referenced objects not copied yet.
-    void EnumAndMapObjIDs(COS::Object& object) { Walk(object, 0); }
 
     // The source object as it is now, stream data decoded (but for lossy
     // images), or null when it cannot be read.
@@ -140,6 +125,20 @@ private:
         }
     }
 
+    Document& target;
+    const Document& source;
+};
+
+// The walk of EnumAndMapObjIDs, depth first.
+struct IdWalk
+{
+    Document& target;
+    const Document& source;
+    const IdSet& excluded;
+    IdSet& pending;
+    IdSet& done;
+    IdMap& map;
+
     void Walk(COS::Object& object, std::size_t depth)
     {
         if (object.kind == COS::Object::Type::Reference)
@@ -180,15 +179,33 @@ private:
         }
         if (done.count(id) == 0)
             pending.insert(id);
-        MapObjID(id);
+        target.MapObjID(map, id);
         value->objID = id;
     }
-
-    Document& target;
-    const Document& source;
 };
 
 } // namespace
+
+void Document::MapObjID(ObjIDMap& map, COS::ObjID& id)
+{
+    if (!id.IsValid())
+        FOLVEX_THROW(ERR_WRONG_PARAM, id.number, id.generation);
+    auto found = map.find(id);
+    if (found != map.end())
+    {
+        id = found->second;
+        return;
+    }
+    const COS::ObjID reserved = AddNewObject();
+    map.emplace(id, reserved);
+    id = reserved;
+}
+
+void Document::EnumAndMapObjIDs(const Document& source, const ObjIDSet& excluded, ObjIDSet& pending, ObjIDSet& done,
+                                ObjIDMap& map, COS::Object& object)
+{
+    IdWalk{*this, source, excluded, pending, done, map}.Walk(object, 0);
+}
 
 void Document::TransferObjs(const Document& source, const std::vector<Memory::SwapablePtr<Memory::Swapable>>& exclude,
                             const std::vector<Memory::SwapablePtr<Memory::Swapable>>& copy,

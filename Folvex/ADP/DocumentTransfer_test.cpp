@@ -334,6 +334,39 @@ TEST_F(TypedTransferTest, BadRequestsChangeNothing)
     }
 }
 
+// The copy's two steps on their own: an id is mapped once, and the walk
+// rewrites references to the ids mapped, nulls the excluded and the missing
+// ones, and lists those not done yet.
+TEST_F(TypedTransferTest, TheIdMappingAndTheWalkAreTheDocumentsOwn)
+{
+    std::unique_ptr<Document> source = OpenTyped(MakeGraph());
+    std::unique_ptr<Document> target = NewTyped();
+    Document::ObjIDMap map;
+    COS::ObjID first(6, 0), again(6, 0);
+    target->MapObjID(map, first);
+    target->MapObjID(map, again);
+    EXPECT_EQ(again, first);
+    EXPECT_FALSE(first == COS::ObjID(6, 0));
+    COS::ObjID invalid(0, 0);
+    EXPECT_EQ(LastCode(ExpectErrors([&] { target->MapObjID(map, invalid); })), CodeOf(ERR_WRONG_PARAM));
+
+    Document::ObjIDSet excluded{COS::ObjID(2, 0)}, pending, done{COS::ObjID(5, 0)};
+    const COS::ObjectPtr object = COS::Testing::ParseObject("[6 0 R << /A [2 0 R 5 0 R] >> 99 0 R 7]");
+    target->EnumAndMapObjIDs(*source, excluded, pending, done, map, *object);
+    ASSERT_EQ(object->arrayItems.Size(), 4u);
+    EXPECT_EQ(object->arrayItems[0]->objID, first);
+    const COS::ObjectPtr inner = object->arrayItems[1]->dictItems.Get("A");
+    EXPECT_EQ(inner->arrayItems[0]->kind, COS::Object::Type::Null);
+    EXPECT_EQ(inner->arrayItems[1]->objID, map.at(COS::ObjID(5, 0)));
+    EXPECT_EQ(object->arrayItems[2]->kind, COS::Object::Type::Null);
+    EXPECT_EQ(pending, (Document::ObjIDSet{COS::ObjID(6, 0)}));
+    COS::Object reference(COS::ObjID(6, 0));
+    EXPECT_EQ(LastCode(ExpectErrors([&] {
+                  target->EnumAndMapObjIDs(*source, excluded, pending, done, map, reference);
+              })),
+              CodeOf(ERR_WRONG_PARAM));
+}
+
 TEST_F(TypedTransferTest, ACopyIsOneUndoStep)
 {
     std::unique_ptr<Document> source = OpenTyped(MakeGraph());
