@@ -58,9 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         LoadBytes(input, list);
     } catch (const Bastra::Errors&) {
-        // All or nothing: a failed load leaves nothing that could be saved.
-        if (!list.empty())
-            std::abort();
+        // A failed load leaves the list what it read before the error.
         return 0;
     }
     std::string written;

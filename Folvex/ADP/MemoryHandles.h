@@ -127,7 +127,15 @@ public:
     // Shares the other handle's block, whatever its type.
     SwapablePtrBase(const RefPtr& other) noexcept : RefPtr(other) {}
     SwapablePtrBase(const SwapablePtrBase& other) noexcept = default;
-    SwapablePtrBase& operator=(const SwapablePtrBase& other) = default;
+    // The element as read is taken before the block: releasing the old block
+    // may destroy the object that holds other (h = h->Base).
+    SwapablePtrBase& operator=(const SwapablePtrBase& other)
+    {
+        boost::intrusive_ptr<const KeptElement> taken = other.asRead;
+        RefPtr::operator=(other);
+        asRead = std::move(taken);
+        return *this;
+    }
     ~SwapablePtrBase() override = default;
 
     // (0, 0) for a direct object. Empty: ERR_MM_GENERAL_FAILURE (also below).
