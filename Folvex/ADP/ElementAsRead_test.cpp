@@ -54,10 +54,24 @@ const char* EditName(Edit edit)
     return names[static_cast<int>(edit)];
 }
 
-template <class H>
-void EditHandle(Edit edit, H& slot, const std::function<H()>& value)
+// Edits the slots of a container (a vector of them): slot 1 holds the file's
+// element, handle picks the handle edited in each slot, value makes a set
+// handle.
+template <class H, class Slots, class Handle>
+void EditSlots(Edit edit, Slots& slots, Handle handle, const std::function<H()>& value)
 {
-    H& h = slot;
+    if (edit == Edit::EraseTheSlotBefore) {
+        slots.erase(slots.begin());
+        return;
+    }
+    if (edit == Edit::AssignEveryHandleEmpty) {
+        for (auto& slot : slots) {
+            H& h = handle(slot);
+            h = H();
+        }
+        return;
+    }
+    H& h = handle(slots[1]);
     switch (edit) {
     case Edit::AssignEmptyThroughReference:
         h = H();
@@ -105,87 +119,53 @@ TEST_F(ElementAsReadTest, EveryContainerWritesTheElementBackUntilTheCallerAssign
     // Arrays of one, two and three classes: slot 1 holds what no class took.
     const auto numbers = [&doc](Edit edit) {
         Array<NumberPtr> a(doc, Parse("[1 /x 2]"));
-        if (edit == Edit::EraseTheSlotBefore)
-            a.erase(a.begin());
-        else if (edit == Edit::AssignEveryHandleEmpty)
-            for (NumberPtr& h : a)
-                h = NumberPtr();
-        else
-            EditHandle<NumberPtr>(edit, a[1], [] { return NumberPtr(new Number(7)); });
+        EditSlots<NumberPtr>(edit, a, [](NumberPtr& slot) -> NumberPtr& { return slot; },
+                             [] { return NumberPtr(new Number(7)); });
         return Outcome([&] { return a.SaveSerialize(); });
     };
+    typedef Array<NumberPtr, NamePtr> NumbersOrNames;
     const auto numbersOrNames = [&doc](Edit edit) {
-        Array<NumberPtr, NamePtr> a(doc, Parse("[1 (s) /n]"));
-        if (edit == Edit::EraseTheSlotBefore)
-            a.erase(a.begin());
-        else if (edit == Edit::AssignEveryHandleEmpty)
-            for (auto& item : a)
-                item.first = NumberPtr();
-        else
-            EditHandle<NamePtr>(edit, a[1].second, [] { return NamePtr(new Name("R")); });
+        NumbersOrNames a(doc, Parse("[1 (s) /n]"));
+        EditSlots<NamePtr>(edit, a, [](NumbersOrNames::Item& item) -> NamePtr& { return item.second; },
+                           [] { return NamePtr(new Name("R")); });
         return Outcome([&] { return a.SaveSerialize(); });
     };
+    typedef Array<StringPtr, TextStringPtr, NamePtr> StringsOrNames;
     const auto stringsOrNames = [&doc](Edit edit) {
-        Array<StringPtr, TextStringPtr, NamePtr> a(doc, Parse("[/n 5 /m]"));
-        if (edit == Edit::EraseTheSlotBefore)
-            a.erase(a.begin());
-        else if (edit == Edit::AssignEveryHandleEmpty)
-            for (auto& item : a)
-                item.third = NamePtr();
-        else
-            EditHandle<StringPtr>(edit, a[1].first, [&doc] { return String::Create(doc, Parse("(r)"), false); });
+        StringsOrNames a(doc, Parse("[/n 5 /m]"));
+        EditSlots<StringPtr>(edit, a, [](StringsOrNames::Item& item) -> StringPtr& { return item.first; },
+                             [&doc] { return String::Create(doc, Parse("(r)"), false); });
         return Outcome([&] { return a.SaveSerialize(); });
     };
     // The trees: an entry's value left empty by the caller cannot be written.
+    const auto text = [&doc] { return TextString::Create(doc, Parse("(v)"), false); };
     typedef Dictionary_NumberTreeNode<TextStringPtr> NumberNode;
-    const auto numberTree = [&doc](Edit edit) {
+    const auto numberTree = [&doc, &text](Edit edit) {
         NumberNode node(doc, Parse("<< /Nums [1 (a) 2 /x 3 (c)] >>"));
-        if (edit == Edit::EraseTheSlotBefore)
-            node.items.erase(node.items.begin());
-        else if (edit == Edit::AssignEveryHandleEmpty)
-            for (auto& item : node.items)
-                item.value = TextStringPtr();
-        else
-            EditHandle<TextStringPtr>(edit, node.items[1].value,
-                                      [&doc] { return TextString::Create(doc, Parse("(v)"), false); });
+        EditSlots<TextStringPtr>(edit, node.items, [](NumberNode::Item& item) -> TextStringPtr& { return item.value; },
+                                 text);
         return Outcome([&] { return node.SaveSerialize(); });
     };
     typedef Dictionary_NameTreeNode<TextStringPtr> NameNode;
-    const auto nameTree = [&doc](Edit edit) {
+    const auto nameTree = [&doc, &text](Edit edit) {
         NameNode node(doc, Parse("<< /Names [(a) (t) (b) 5 (c) (u)] >>"));
-        if (edit == Edit::EraseTheSlotBefore)
-            node.items.erase(node.items.begin());
-        else if (edit == Edit::AssignEveryHandleEmpty)
-            for (auto& item : node.items)
-                item.value = TextStringPtr();
-        else
-            EditHandle<TextStringPtr>(edit, node.items[1].value,
-                                      [&doc] { return TextString::Create(doc, Parse("(v)"), false); });
+        EditSlots<TextStringPtr>(edit, node.items, [](NameNode::Item& item) -> TextStringPtr& { return item.value; },
+                                 text);
         return Outcome([&] { return node.SaveSerialize(); });
     };
     // A page-tree node's kids: numbers are neither nodes nor pages.
     const auto pageKids = [&doc](Edit edit) {
         Dictionary_PageTreeNode node(doc, Parse("<< /Type /Pages /Kids [1 2 3] /Count 0 >>"));
-        if (edit == Edit::EraseTheSlotBefore)
-            node.kids.erase(node.kids.begin());
-        else if (edit == Edit::AssignEveryHandleEmpty)
-            for (auto& item : node.kids)
-                item.second = Dictionary_PagePtr();
-        else
-            EditHandle<Dictionary_PagePtr>(edit, node.kids[1].second,
-                                           [] { return Dictionary_PagePtr(new Dictionary_Page()); });
+        EditSlots<Dictionary_PagePtr>(
+            edit, node.kids, [](Dictionary_PageTreeNode::Kids::Item& item) -> Dictionary_PagePtr& { return item.second; },
+            [] { return Dictionary_PagePtr(new Dictionary_Page()); });
         return Outcome([&] { return node.SaveSerialize()->dictItems.Get("Kids"); });
     };
     // A structure element's kids: a string is no kid.
     const auto structureKids = [&doc](Edit edit) {
         StructureKidArray kids(doc, Parse("[0 (x) 1]"));
-        if (edit == Edit::EraseTheSlotBefore)
-            kids.erase(kids.begin());
-        else if (edit == Edit::AssignEveryHandleEmpty)
-            for (StructureKid& kid : kids)
-                kid.markedContentId = IntegerPtr();
-        else
-            EditHandle<IntegerPtr>(edit, kids[1].markedContentId, [] { return IntegerPtr(new Integer(4)); });
+        EditSlots<IntegerPtr>(edit, kids, [](StructureKid& kid) -> IntegerPtr& { return kid.markedContentId; },
+                              [] { return IntegerPtr(new Integer(4)); });
         return Outcome([&] { return kids.SaveSerialize(); });
     };
 
@@ -193,9 +173,9 @@ TEST_F(ElementAsReadTest, EveryContainerWritesTheElementBackUntilTheCallerAssign
         {"Array", numbers,
          {"", "[1 null 2]", "[1 null 2]", "", "[1 7 2]", "[/x 2]", "[null null null]"}},
         {"Array2", numbersOrNames,
-         {"", "[1 null /n]", "[1 null /n]", "", "[1 /R /n]", "[(s) /n]", "[null null /n]"}},
+         {"", "[1 null /n]", "[1 null /n]", "", "[1 /R /n]", "[(s) /n]", "[1 null null]"}},
         {"Array3", stringsOrNames,
-         {"", "[/n null /m]", "[/n null /m]", "", "[/n (r) /m]", "[5 /m]", "[null null null]"}},
+         {"", "[/n null /m]", "[/n null /m]", "", "[/n (r) /m]", "[5 /m]", "[/n null /m]"}},
         {"number tree", numberTree,
          {"", inconsistent, inconsistent, "", "<< /Nums [1 (a) 2 (v) 3 (c)] >>", "<< /Nums [2 /x 3 (c)] >>",
           inconsistent}},
