@@ -30,9 +30,7 @@ void DrawnField::CreateMergedField(const std::u16string& name, const RectAltUS& 
 {
     if (name.find(u'.') != std::u16string::npos)
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    for (const double value : {rect.GetX0(), rect.GetY0(), rect.GetX1(), rect.GetY1()})
-        if (!std::isfinite(value))
-            FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckFiniteRect(rect);
     const StdFontSpec helvetica = GetStdFontSpecByType(StandardFont_Helvetica);
     if (std::get<1>(helvetica).empty())
         FOLVEX_THROW(ERR_INCONSISTENCY);

@@ -5,7 +5,11 @@
 #include "Folvex/DAL/Forms/DrawnField.h"
 
 #include <functional>
+#include <limits>
 #include <map>
+#include <tuple>
+
+#include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
 
@@ -428,6 +432,56 @@ TEST_F(DrawnFieldTest, RectanglesAsEachKindTakesThem)
     EXPECT_EQ(radio({{20, 20, 40, 40}}), 20.0);
     EXPECT_EQ(radio({{20, 20, 20, 40}}), 0.0);
     EXPECT_EQ(FailureCode([&] { radio({{40, 20, 20, 40}}); }), "Bastra::wrongParam");
+}
+
+// A rectangle with a corner that is not a finite number is refused by every
+// kind's creating constructor before anything is written: the document
+// keeps its objects, widgets, fields and signature flags, and still saves.
+TEST_F(DrawnFieldTest, EveryKindRefusesANonFiniteRectangleBeforeWritingAnything)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    const Core::Ptr core = Blank();
+    const ADP::Dictionary_PagePtr page = PageOf(core);
+    const RectAltUS good(20, 20, 60, 60);
+    const auto check = boost::make_shared<CheckBox>(core, page, u"check", good);
+    const auto radio = boost::make_shared<RadioButton>(core, page, u"radio", good);
+    // The numbers of the saved file's objects (the information dictionary
+    // moves with every save).
+    const auto objectsOf = [](const std::string& path) {
+        return COS::Testing::CommandOutput("qpdf --show-xref '" + path + "' 2>/dev/null | cut -d: -f1");
+    };
+    const std::string before = objectsOf(Saved(core, "before.pdf"));
+    const std::vector<COS::ObjNo> widgets = AnnotsOf(core);
+    const std::size_t fields = core->EnumTerminalFormFields(page).size();
+    const auto sigFlags = core->m_Catalog->acroForm->sigFlags;
+
+    typedef std::function<void(const RectAltUS&)> Make;
+    const std::string wrong = "Folvex::ERR_WRONG_PARAM";
+    const std::vector<std::tuple<const char*, Make, std::string>> kinds{
+        {"push button", [&](const RectAltUS& r) { PushButton(core, page, u"new", r); }, wrong},
+        {"check box", [&](const RectAltUS& r) { CheckBox(core, page, u"new", r); }, "Bastra::wrongParam"},
+        {"check box joined", [&](const RectAltUS& r) { CheckBox(core, page, check, r); }, "Bastra::wrongParam"},
+        {"radio group", [&](const RectAltUS& r) { RadioButton(core, page, u"new", r); }, wrong},
+        {"radio joined", [&](const RectAltUS& r) { RadioButton(core, page, radio, r); }, wrong},
+        {"text", [&](const RectAltUS& r) { Text(core, page, u"new", r); }, wrong},
+        {"combo box", [&](const RectAltUS& r) { ComboBox(core, page, u"new", r); }, wrong},
+        {"list box", [&](const RectAltUS& r) { ListBox(core, page, u"new", r); }, wrong},
+        {"signature", [&](const RectAltUS& r) { Signature(core, page, u"new", r); }, wrong},
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const RectAltUS refused[] = {RectAltUS(10, 10, nan, 30), RectAltUS(nan, 10, 50, 30), RectAltUS(10, nan, 50, 30),
+                                 RectAltUS(10, 10, 50, inf), RectAltUS(-inf, 10, 50, 30), RectAltUS(inf, inf, inf, inf)};
+    for (const auto& kind : kinds)
+        for (const RectAltUS& rect : refused) {
+            SCOPED_TRACE(std::get<0>(kind));
+            EXPECT_EQ(FailureCode([&] { std::get<1>(kind)(rect); }), std::get<2>(kind));
+            EXPECT_EQ(AnnotsOf(core), widgets);
+            EXPECT_EQ(core->EnumTerminalFormFields(page).size(), fields);
+            EXPECT_EQ(core->m_Catalog->acroForm->sigFlags, sigFlags);
+        }
+    EXPECT_EQ(objectsOf(Saved(core, "after.pdf")), before);
 }
 
 } // namespace

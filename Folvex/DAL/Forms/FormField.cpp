@@ -212,12 +212,17 @@ RectAltUS FormField::GetRect() const
     return RectAltUS(r[0], r[1], r[2], r[3]);
 }
 
-void FormField::SetRect(const RectAltUS& rect)
+void FormField::CheckFiniteRect(const RectAltUS& rect)
 {
-    Validate();
     for (const double value : {rect.GetX0(), rect.GetY0(), rect.GetX1(), rect.GetY1()})
         if (!std::isfinite(value))
             FOLVEX_THROW(ERR_WRONG_PARAM);
+}
+
+void FormField::SetRect(const RectAltUS& rect)
+{
+    Validate();
+    CheckFiniteRect(rect);
     if (!(rect.GetX0() < rect.GetX1()) || !(rect.GetY0() < rect.GetY1()))
         FOLVEX_THROW(ERR_WRONG_PARAM);
     m_Widget.PrepareChange();

@@ -347,6 +347,9 @@ protected:
 
     // The form of the catalog; empty without one.
     ADP::Dictionary_InteractiveFormPtr Form() const;
+    // A corner that is not a finite number: ERR_WRONG_PARAM. Creating
+    // constructors call it before they write anything.
+    static void CheckFiniteRect(const RectAltUS& rect);
 
     Type m_Type;
     Core::Ptr m_Core;

@@ -68,6 +68,7 @@ RadioButton::RadioButton(Core::Ptr core, ADP::Dictionary_PagePtr page, const std
 {
     if (name.find(u'.') != std::u16string::npos)
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckFiniteRect(rect);
     if (std::get<2>(GetStdFontSpecByType(StandardFont_ZapfDingbats)).empty())
         FOLVEX_THROW(ERR_INCONSISTENCY);
     FieldPtr field(new FieldDict());
@@ -110,6 +111,7 @@ RadioButton::RadioButton(Core::Ptr core, ADP::Dictionary_PagePtr page, Ptr exist
     if (!existing)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     existing->Validate();
+    CheckFiniteRect(rect);
     const std::string fontName = existing->GetFontName();
     const double fontSize = existing->GetFontSize();
     const RawColor fontColor = existing->GetFontColorRaw();

@@ -47,6 +47,7 @@ Signature::Signature(Core::Ptr core, ADP::Dictionary_PagePtr page, const std::u1
 {
     if (name.find(u'.') != std::u16string::npos)
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckFiniteRect(rect);
     const ADP::Dictionary_InteractiveFormPtr form = Form();
     if ((form->sigFlags & 1) == 0) {
         if (!MarkModified(form))

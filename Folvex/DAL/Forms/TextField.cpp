@@ -60,6 +60,7 @@ Text::Text(Core::Ptr core, ADP::Dictionary_PagePtr page, const std::u16string& n
 {
     if (name.find(u'.') != std::u16string::npos)
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckFiniteRect(rect);
     if (std::get<1>(GetStdFontSpecByType(StandardFont_Helvetica)).empty())
         FOLVEX_THROW(ERR_INCONSISTENCY);
     FieldPtr field(new FieldDict());
