@@ -152,6 +152,7 @@ void WriteSignatureDictionary(Document& document, SignatureSave& save)
 
     // The block as AppendObjectBlock writes it, with the placeholders'
     // positions taken relative to the object text and moved to the file.
+    document.PadBeforeFirstAppend();
     const std::int64_t length = document.stream->GetLength();
     std::string block;
     if (length > 0 && length != document.lineEndAt && !IsWhiteSpace(document.stream->GetChar(length - 1)))

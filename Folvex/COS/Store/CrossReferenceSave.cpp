@@ -66,6 +66,7 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
 {
     Bastra::ProgressReporter progress(monitor, 0, 6);
     progress.SetAbortionEnabled(false);
+    PadBeforeFirstAppend();
 
     // 1. The form, and in stream form the stream's own number and place.
     // A first section (no previous one to point at: a new document, or one

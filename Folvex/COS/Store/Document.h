@@ -253,6 +253,11 @@ public:
     void WriteCRTOrObjectStream(const ObjID& id, Object& object, bool encrypt);
     void CreateObjectStream();
     void FlushCompressedObjects();
+    // Called before each append: a file that has no header at offset 0 and
+    // no room to get one is first padded with white space up to its 1,024th
+    // byte, so that nothing this session writes lands where other readers
+    // look for the header.
+    void PadBeforeFirstAppend();
     // Appends the pending objects, the cross-reference section and the
     // trailer; false, writing nothing, when nothing changed.
     bool Finalize(Bastra::ProgressMonitor* monitor);

@@ -17,9 +17,8 @@ namespace COS {
 // an object or anything after them; the rest of the prefix stays as it was,
 // and a file opened without a header keeps its first bytes. True when the
 // header was written.
-static bool RewriteHeader(Document& document)
+static bool HeaderFits(const Document& document, const std::string& header)
 {
-    const std::string header = DocumentHeaderText(document.format.version);
     // Where the opener found the header in the file as it was opened: text
     // this session appended (a title naming "%PDF-") is no header of the
     // file, and neither is such text after the file's first object.
@@ -29,8 +28,32 @@ static bool RewriteHeader(Document& document)
     for (const CRTEntry& entry : document.crt)
         if (entry.IsInUse() && entry.container == 0 && entry.pos > 0 && entry.pos < room)
             return false;
+    return true;
+}
+
+static bool RewriteHeader(Document& document)
+{
+    const std::string header = DocumentHeaderText(document.format.version);
+    if (!HeaderFits(document, header))
+        return false;
     document.stream->PutChars(0, header);
     return true;
+}
+
+void Document::PadBeforeFirstAppend()
+{
+    // Other readers take a "%PDF-" in a file's first 1,024 bytes for its
+    // header; where no header goes at offset 0, an update there holding
+    // such text (a title) would hide the file from them.
+    const std::int64_t searched = 1024;
+    const std::int64_t length = stream->GetLength();
+    if (headerOffset == 0 || length >= searched || HeaderFits(*this, DocumentHeaderText(format.version)))
+        return;
+    std::string padding(static_cast<std::size_t>(searched - length), ' ');
+    if (padding.size() >= 2)
+        padding.replace(padding.size() - 2, 2, "\r\n");
+    stream->PutChars(length, padding);
+    lineEndAt = searched;
 }
 
 bool Document::Finalize(Bastra::ProgressMonitor* monitor)

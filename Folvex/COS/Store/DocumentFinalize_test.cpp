@@ -2,7 +2,9 @@
 // file, checked byte for byte and by the outside tools.
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -279,14 +281,16 @@ TEST_F(DocumentFinalize, SectionAfterAFileWithoutALineEnd)
 
 // Files opened with bytes before their header, or with none at all, saved
 // twice with "%PDF-" in the text of the update: the header goes only over a
-// prefix that holds it whole, and every object stays readable.
+// prefix that holds it whole, every object stays readable, and a small file
+// that gets no header has its update start past the first kilobyte, where
+// other readers look for the header.
 TEST_F(DocumentFinalize, HeaderRewrittenOnlyOverRoom)
 {
     enum Check
     {
         Clean,
         HeaderMissing, // qpdf warns of the missing header, and of nothing else
-        Unread         // qpdf takes the title's "%PDF-" in the first kilobyte for the header
+        Repaired       // qpdf reads it with warnings; pdftoppm and mutool draw it
     };
     struct Case
     {
@@ -300,10 +304,10 @@ TEST_F(DocumentFinalize, HeaderRewrittenOnlyOverRoom)
     // kilobyte too. (qpdf counts offsets from a header it finds after bytes
     // too short for a new one, and rebuilds such a file's table.)
     const Case cases[] = {{"40 bytes", std::string(40, '\x01'), true, true, Clean},
-                          {"short junk", "short junk", true, false, Unread},
+                          {"short junk", "short junk", true, false, Repaired},
                           {"2,000 bytes", std::string(2000, 'x'), true, true, Clean},
                           {"70,000 line ends", std::string(70000, '\n'), true, true, Clean},
-                          {"no header, an object at 5", std::string(5, '\n'), false, false, Unread},
+                          {"no header, an object at 5", std::string(5, '\n'), false, false, Repaired},
                           {"no header, 70,000 line ends", std::string(70000, '\n'), false, false, HeaderMissing}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,6 +349,8 @@ TEST_F(DocumentFinalize, HeaderRewrittenOnlyOverRoom)
                 EXPECT_EQ(file.compare(17, before.size() - 17, before, 17, std::string::npos), 0);
             } else {
                 EXPECT_EQ(file.compare(0, before.size(), before), 0);
+                if (before.size() < 1024)
+                    EXPECT_GE(file.find("%PDF-", before.size()), 1024u);
             }
             before = file;
         }
@@ -353,7 +359,7 @@ TEST_F(DocumentFinalize, HeaderRewrittenOnlyOverRoom)
         Document reopened(boost::make_shared<IO::StringBuffer>(file), false, SecurityHandler::Ptr(), Options(),
                           nullptr);
         EXPECT_EQ(reopened.ReadIndirectObject(pageID)->dictItems.Get("Type")->valueText, "Page");
-        if (c.qpdf != Unread && HaveTool("qpdf")) {
+        if (HaveTool("qpdf")) {
             const std::string path = PathOf("prefixed.pdf");
             WriteBytes(path, file);
             EXPECT_NE(CommandOutput("qpdf --show-object=" + std::to_string(pageID.number) + " '" + path +
@@ -361,9 +367,17 @@ TEST_F(DocumentFinalize, HeaderRewrittenOnlyOverRoom)
                           .find("/Type /Page "),
                       std::string::npos);
             std::string output;
-            if (c.qpdf == Clean)
+            if (c.qpdf == Clean) {
                 EXPECT_TRUE(QpdfCheckClean(path, &output)) << output;
-            else
+            } else if (c.qpdf == Repaired) {
+                // Exit 3: warnings only.
+                const int status = std::system(("qpdf --check '" + path + "' >/dev/null 2>&1").c_str());
+                EXPECT_EQ(WEXITSTATUS(status), 3);
+                if (HaveTool("pdftoppm"))
+                    EXPECT_TRUE(RunCommand("pdftoppm -r 10 '" + path + "' '" + PathOf("drawn") + "' 2>/dev/null"));
+                if (HaveTool("mutool"))
+                    EXPECT_TRUE(RunCommand("mutool draw -q -o '" + PathOf("drawn.png") + "' '" + path + "' 2>/dev/null"));
+            } else
                 EXPECT_EQ(CommandOutput("qpdf --check '" + path + "' 2>&1 | grep WARNING | grep -v \"can't find PDF header\""),
                           "");
         }

@@ -48,6 +48,7 @@ bool HasText(const ConstObjectPtr& value, const std::string& text, bool asString
 // write, so a failure while serialising leaves the stream untouched.
 static void AppendObjectBlock(Document& document, const ObjID& id, const Object& object)
 {
+    document.PadBeforeFirstAppend();
     const std::int64_t length = document.stream->GetLength();
     std::string block;
     if (length > 0 && length != document.lineEndAt && !IsWhiteSpace(document.stream->GetChar(length - 1)))
