@@ -155,6 +155,15 @@ void FileCopy(const std::wstring& sourcePath, const std::wstring& targetPath)
     BASTRA_REFUSE_ZERO(sourcePath);
     BASTRA_REFUSE_ZERO(targetPath);
     try {
+        // The copy's own open would wait on a FIFO for a writer: what is no
+        // regular file fails at once, as a failed copy does.
+        const int fd = FileOpenDescriptorToRead(ToU8Sys(sourcePath));
+        const int error = errno;
+        if (fd >= 0)
+            close(fd);
+        else if (error == EISDIR || error == ESPIPE)
+            throw fs::filesystem_error("boost::filesystem::copy_file", ToFsPath(sourcePath), ToFsPath(targetPath),
+                                       boost::system::error_code(error, boost::system::system_category()));
         fs::copy_file(ToFsPath(sourcePath), ToFsPath(targetPath));
     }
     BASTRA_CATCH_STD()
@@ -237,11 +246,11 @@ FILE* FileOpenToRead(const std::wstring& path)
     return FileOpenToRead(ToU8Sys(path));
 }
 
-FILE* FileOpenToRead(const std::string& path8)
+int FileOpenDescriptorToRead(const std::string& path8)
 {
     const int fd = open(path8.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return nullptr;
+        return -1;
     struct stat status;
     int error = 0;
     if (fstat(fd, &status) != 0)
@@ -252,15 +261,27 @@ FILE* FileOpenToRead(const std::string& path8)
         error = ESPIPE;
     else {
         // Reads of a regular file never wait anyway; the flag goes so the
-        // stream behaves as fopen's.
+        // descriptor behaves as one opened the ordinary way.
         const int flags = fcntl(fd, F_GETFL);
         if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
             error = errno != 0 ? errno : EIO;
     }
-    FILE* stream = error == 0 ? fdopen(fd, "rb") : nullptr;
+    if (error != 0) {
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+FILE* FileOpenToRead(const std::string& path8)
+{
+    const int fd = FileOpenDescriptorToRead(path8);
+    if (fd < 0)
+        return nullptr;
+    FILE* stream = fdopen(fd, "rb");
     if (stream == nullptr) {
-        if (error == 0)
-            error = errno != 0 ? errno : EIO;
+        const int error = errno != 0 ? errno : EIO;
         close(fd);
         errno = error;
     }

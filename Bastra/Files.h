@@ -20,7 +20,8 @@ bool FileDirExists(const std::wstring& path);
 bool IsDir(const std::wstring& path);
 bool IsFile(const std::wstring& path);
 
-// Copies one file; an existing target is an error and stays unchanged.
+// Copies one file; an existing target is an error and stays unchanged. A
+// source that is no regular file (a folder, a FIFO) fails at once.
 void FileCopy(const std::wstring& sourcePath, const std::wstring& targetPath);
 // Renames; an existing target file is replaced. Fails across file systems.
 void FileMove(const std::wstring& sourcePath, const std::wstring& targetPath);
@@ -47,6 +48,8 @@ FILE* FileOpen(const std::wstring& path, const std::wstring& mode);
 // a seek on it would. Returns null with errno set, as FileOpen does.
 FILE* FileOpenToRead(const std::wstring& path);
 FILE* FileOpenToRead(const std::string& path8); // the path in UTF-8
+// The same open and refusal as a descriptor: -1 with errno set on failure.
+int FileOpenDescriptorToRead(const std::string& path8);
 
 // Creates a new file and opens it for reading and writing, positioned at 0
 // (like mode "w+b"), or for writing only (like "wb") when read is false.

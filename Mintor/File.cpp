@@ -80,7 +80,9 @@ File::File(const std::wstring& path, bool create, bool read, bool write, bool /*
     } else {
         if (!Bastra::FileDirExists(path))
             MINTOR_THROW(ERR_FILE_OPEN);
-        m_Stream = Bastra::FileOpen(path, write ? L"r+b" : L"rb");
+        // Only read: what is no regular file fails at once (a FIFO never
+        // waits for a writer); a file also written is opened as it is.
+        m_Stream = write ? Bastra::FileOpen(path, L"r+b") : Bastra::FileOpenToRead(path);
         if (m_Stream == nullptr)
             MINTOR_THROW(ERR_FILE_OPEN, errno, path);
     }

@@ -19,7 +19,9 @@ public:
 
     // At least one of read and write; create needs write and a path at which
     // nothing exists (the file is made exclusively, never through a link,
-    // and opened for reading too only when read is set).
+    // and opened for reading too only when read is set). Opened only to
+    // read, what is no regular file is ERR_FILE_OPEN at once with EISDIR (a
+    // folder) or ESPIPE (a FIFO or device) and the path.
     // binary is accepted for the caller's intent; streams here are always
     // binary.
     File(const std::wstring& path, bool create, bool read, bool write, bool binary);

@@ -127,7 +127,7 @@ FileType DetectFileTypeByContent(const std::wstring& path)
     return FT_UNKNOWN;
 }
 
-TestFile::TestFile(const std::wstring& path) : m_Stream(Bastra::FileOpen(path, L"rb"))
+TestFile::TestFile(const std::wstring& path) : m_Stream(Bastra::FileOpenToRead(path))
 {
     if (m_Stream == nullptr)
         MINTOR_THROW(ERR_FILE_OPEN);

@@ -83,7 +83,8 @@ FileType DetectFileTypeByContent(const std::wstring& path);
 class TestFile : private boost::noncopyable
 {
 public:
-    // Cannot be opened: ERR_FILE_OPEN.
+    // Cannot be opened, or no regular file (a FIFO fails at once, without
+    // waiting for a writer): ERR_FILE_OPEN.
     explicit TestFile(const std::wstring& path);
     ~TestFile();
 

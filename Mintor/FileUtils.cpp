@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
 
 #include "ErrorCodes.h"
@@ -103,7 +104,7 @@ void FileCopyToNew(const std::wstring& source, const std::wstring& target)
 {
     if (source.empty() || target.empty() || target.back() == L'/')
         MINTOR_THROW(ERR_WRONG_PARAM, target);
-    Descriptor from(::open(Bastra::ToU8Sys(source).c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor from(Bastra::FileOpenDescriptorToRead(Bastra::ToU8Sys(source)));
     if (from.Get() < 0)
         MINTOR_THROW(ERR_FILE_OPEN, errno, source);
     struct stat st;
@@ -119,7 +120,7 @@ void FileCopyToTemp(const std::wstring& source, const std::wstring& target)
 {
     if (source.empty() || target.empty())
         MINTOR_THROW(ERR_WRONG_PARAM, target);
-    Descriptor from(::open(Bastra::ToU8Sys(source).c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor from(Bastra::FileOpenDescriptorToRead(Bastra::ToU8Sys(source)));
     if (from.Get() < 0)
         MINTOR_THROW(ERR_FILE_OPEN, errno, source);
     const Bastra::U8StringSys target8 = Bastra::ToU8Sys(target);

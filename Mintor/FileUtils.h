@@ -21,16 +21,18 @@ std::vector<std::wstring> PopulateMergeFileArray(std::wstring list);
 // the bytes go to a hidden sibling of target, created exclusively, and that
 // sibling takes the target's name only when nothing has appeared there in the
 // meantime. So target never holds a partial copy, and a file that exists
-// there is never replaced. Nothing at source: ERR_FILE_OPEN with errno and
-// the path; something at target: ERR_FILE_CREATE with the path; a failing
+// there is never replaced. Nothing at source, or no regular file (a folder:
+// EISDIR; a FIFO or device: ESPIPE, at once, without waiting for a writer):
+// ERR_FILE_OPEN with errno and the path; something at target: ERR_FILE_CREATE with the path; a failing
 // read, write or close: ERR_FILE_IO with errno and the path; the sibling is
 // removed on every failure.
 void FileCopyToNew(const std::wstring& source, const std::wstring& target);
 
 // Copies the file at source to a new private file at target: created
 // exclusively, never through a link, mode 0600. The copy is not forced to
-// disk, as a temporary file need not outlive a crash. Nothing at source:
-// ERR_FILE_OPEN with errno and the path; something at target, or a target
+// disk, as a temporary file need not outlive a crash. Nothing at source, or
+// no regular file (as for FileCopyToNew): ERR_FILE_OPEN with errno and the
+// path; something at target, or a target
 // that cannot be made: ERR_FILE_CREATE with errno and the path; a failing
 // read, write or close: ERR_FILE_IO with errno and the path, and the target
 // is removed again.
