@@ -71,13 +71,16 @@ TEST_F(SpoolFolderTest, JobsArriveOnTheGUIThread)
     const QString second = Spool(2, "Smile \xF0\x9F\x98\x80 \xC3\xA9t\xC3\xA9");
     QList<QPair<QString, QString>> received;
     bool offThread = false;
-    auto listener = std::make_unique<MintorMessageListener>(nullptr, m_dir);
+    // Connected before the watcher starts, as the controller does: its first
+    // scan hands both jobs on at once.
+    auto listener = std::make_unique<MintorMessageListener>(nullptr, m_dir, false);
     QObject context;
     QObject::connect(listener.get(), &MintorMessageListener::MessageReceivedToListener, &context,
                      [&](const QString& name, const QString& path) {
                          offThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
                          received << qMakePair(name, path);
                      });
+    listener->Start();
     ASSERT_TRUE(ProcessEventsUntil([&] { return received.size() == 2; }));
     EXPECT_FALSE(offThread);
     EXPECT_EQ(received[0], qMakePair(QStringLiteral("Report.docx"), first));
