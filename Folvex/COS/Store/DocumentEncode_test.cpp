@@ -134,6 +134,8 @@ TEST_F(DocumentEncode, ImageChoices)
     ObjectPtr emptyArray = boost::make_shared<Object>();
     emptyArray->MakeArray();
     const ObjectPtr yes = boost::make_shared<Object>(true);
+    const ObjectPtr huge = Int(0);
+    huge->valueText = "99999999999999999999";
     const Case cases[] = {
         {"8-bit RGB, lossy", PDF_1_7,
          Image({{"Width", Int(8)}, {"Height", Int(8)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", Name("DeviceRGB")}},
@@ -195,6 +197,21 @@ TEST_F(DocumentEncode, ImageChoices)
          Code(ERR_PDF_OBJECT_DAMAGED), false},
         {"no height", PDF_1_7, Image({{"Width", Int(2)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", gray}}, 8),
          Code(ERR_PDF_OBJECT_DAMAGED), false},
+        // A size beyond 32 bits overflows the width it is passed on as.
+        {"width of 2^32", PDF_1_7,
+         Image({{"Width", Int(4294967296LL)}, {"Height", Int(1)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", gray}},
+               8),
+         Code(ERR_WRONG_FORMAT), false},
+        {"height of 10^11, abbreviated", PDF_1_7,
+         Image({{"W", Int(1)}, {"H", Int(100000000000LL)}, {"BPC", Int(8)}, {"CS", gray}}, 8),
+         Code(ERR_WRONG_FORMAT), false},
+        {"width beyond 64 bits", PDF_1_7,
+         Image({{"Width", huge}, {"Height", Int(1)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", gray}}, 8),
+         Code(ERR_WRONG_FORMAT), false},
+        {"width of 2^32 - 1", PDF_1_7,
+         Image({{"Width", Int(4294967295LL)}, {"Height", Int(1)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", icc}},
+               8),
+         "FlateDecode", false},
         // The full name counts wherever the abbreviation stands: 2 x 2 here.
         {"both spellings", PDF_1_4,
          Image({{"W", Int(3)}, {"Width", Int(2)}, {"Height", Int(2)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", gray}},

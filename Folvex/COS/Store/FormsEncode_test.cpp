@@ -96,12 +96,22 @@ TEST_F(FormsEncode, ImagesTheStoreRefuses)
 {
     std::string bytes;
     Forms::Ptr forms = NewStore(bytes, Compression());
-    Object sixteen = Image("DeviceRGB", 16);
-    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { forms->EncodeIndirectObject(sixteen, nullptr); })),
-              CodeOf(ERR_PDF_OBJECT_DAMAGED));
-    Object pattern = Image("Pattern", 8);
-    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { forms->EncodeIndirectObject(pattern, nullptr); })),
-              CodeOf(ERR_PDF_OBJECT_DAMAGED));
+    Object wide = Image("DeviceGray", 8);
+    wide.dictItems.Set("Width", Int(4294967296LL)); // beyond the 32-bit width
+    const struct
+    {
+        Object image;
+        std::string code;
+    } refused[] = {
+        {Image("DeviceRGB", 16), CodeOf(ERR_PDF_OBJECT_DAMAGED)},
+        {Image("Pattern", 8), CodeOf(ERR_PDF_OBJECT_DAMAGED)},
+        {wide, CodeOf(ERR_WRONG_FORMAT)},
+    };
+    for (const auto& c : refused) {
+        Object image = c.image;
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { forms->EncodeIndirectObject(image, nullptr); })), c.code);
+        EXPECT_EQ(image.valueText, c.image.valueText);
+    }
     // What is no stream: skipped without data, refused by the filter with.
     Object dictionary = Dict({});
     EXPECT_FALSE(forms->EncodeIndirectObject(dictionary, nullptr));

@@ -205,9 +205,13 @@ ImageAttributes ReadImageAttributes(Object& stream, const ObjectSource& objects,
         const ConstObjectPtr value = attribute(key, abbreviation);
         if (!value || value->kind != Object::Type::Numeric)
             FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
-        const std::int64_t number = value->ToInt();
-        if (number < 0 || number > static_cast<std::int64_t>(UINT32_MAX))
+        const std::int64_t number = value->ToInt(); // beyond 64 bits: ERR_WRONG_FORMAT
+        if (number < 0)
             FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
+        // A size that overflows the 32-bit width it is passed on as is a wrong
+        // number, as one beyond 64 bits is, not a damaged entry.
+        if (number > static_cast<std::int64_t>(UINT32_MAX))
+            FOLVEX_THROW(ERR_WRONG_FORMAT, number);
         return static_cast<std::uint32_t>(number);
     };
 

@@ -65,7 +65,8 @@ bool IsImageXObject(const Object& stream, const ObjectSource& objects);
 // Reads and checks the attributes of an image stream, under their full
 // names or their inline abbreviations, references resolved through objects.
 // Every violation is ERR_PDF_OBJECT_DAMAGED, except 16 bits per component
-// where sixteenBits is false, which throws refusal. An image mask with a
+// where sixteenBits is false, which throws refusal, and a width or height
+// beyond 32 bits, which is ERR_WRONG_FORMAT. An image mask with a
 // DeviceGray colour space loses /ColorSpace and /CS and counts as "G"
 // (outside strict mode; any other colour space on a mask is damage).
 ImageAttributes ReadImageAttributes(Object& stream, const ObjectSource& objects, bool strict, bool sixteenBits,
