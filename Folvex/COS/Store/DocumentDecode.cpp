@@ -52,16 +52,15 @@ bool Document::DecodeIndirectObject(Object& object) const
     const Filter::DocPtr document(this);
     const ConstObjectPtr filter = Filter::ResolveParameter(filterEntry, document);
     std::vector<ConstObjectPtr> filters;
+    std::size_t firstNonName = 0;
     if (filter && filter->kind == Object::Type::Name) {
         filters.push_back(filter);
+        firstNonName = 1;
     } else if (filter && filter->kind == Object::Type::Array) {
-        // Every element is checked before any filter runs: a bad one fails
-        // the same way, and leaves the data untouched instead of half done.
         for (std::size_t i = 0; i < filter->arrayItems.Size(); ++i) {
-            ConstObjectPtr name = Filter::ResolveParameter(filter->arrayItems[i], document);
-            if (!name || name->kind != Object::Type::Name)
-                FOLVEX_THROW(ERR_PDF_SYNTAX);
-            filters.push_back(name);
+            filters.push_back(Filter::ResolveParameter(filter->arrayItems[i], document));
+            if (firstNonName == i && filters.back() && filters.back()->kind == Object::Type::Name)
+                ++firstNonName;
         }
     }
 
@@ -84,34 +83,29 @@ bool Document::DecodeIndirectObject(Object& object) const
     }
     if (parameters.size() != filters.size())
         FOLVEX_THROW(ERR_PDF_SYNTAX);
-    for (ConstObjectPtr& params : parameters)
-        params = Filter::ResolveParameter(params, document);
 
     const bool abbreviations = !strict;
     const PDFVersion version = format.version;
-    std::string& data = object.valueText;
-    for (std::size_t j = 0; j < filters.size(); ++j) {
-        const ConstObjectPtr& params = parameters[j];
+    UndoFilterChain(object, filters.size(), firstNonName, [&](std::size_t j, Object& stream, std::string& data) {
+        const ConstObjectPtr params = Filter::ResolveParameter(parameters[j], document);
         const std::string& name = filters[j]->valueText;
         // Each codec is defined from the version that introduced it.
         if (strict && ((version < PDF_1_2 && IsFilterNameFlate(name, abbreviations)) ||
                        (version < PDF_1_4 && IsFilterNameJBIG2(name)) ||
                        (version < PDF_1_5 && IsFilterNameJPX(name))))
             FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
-        if (RunDecoder(name, object, data, params, this, abbreviations, true))
-            continue;
-        if (IsFilterNameCrypt(name)) {
-            // Decryption takes off the crypt filters it applies. One still
-            // here was not applied (an unencrypted file, or crypt method 1
-            // or 2, which has no crypt filters); only the Identity filter
-            // can be undone without it.
-            if (strict || !NamesIdentityCrypt(params, document))
-                FOLVEX_THROW(ERR_INCONSISTENCY);
-            ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_INCONSISTENCY, name)));
-        } else {
+        if (RunDecoder(name, stream, data, params, this, abbreviations, true))
+            return;
+        if (!IsFilterNameCrypt(name))
             FOLVEX_THROW(ERR_PDF_SYNTAX);
-        }
-    }
+        // Decryption takes off the crypt filters it applies. One still here
+        // was not applied (an unencrypted file, or crypt method 1 or 2, which
+        // has no crypt filters); only the Identity filter can be undone
+        // without it.
+        if (strict || !NamesIdentityCrypt(params, document))
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+        ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_INCONSISTENCY, name)));
+    });
     DropFilterEntries(dict);
     return true;
 }

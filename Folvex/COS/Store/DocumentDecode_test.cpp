@@ -181,24 +181,32 @@ TEST_F(DocumentDecode, Failures)
     {
         const char* dictionary;
         ErrorCode code;
+        std::string data;
     } cases[] = {
-        {"<< /Filter [/FlateDecode /FlateDecode] /DecodeParms << /Predictor 1 >> >>", ERR_PDF_SYNTAX},
-        {"<< /Filter [/FlateDecode 5] >>", ERR_PDF_SYNTAX},
-        {"<< /Filter /NoSuchDecode >>", ERR_PDF_SYNTAX},
-        {"<< /Filter /Crypt /DecodeParms << /Name /StdCF >> >>", ERR_INCONSISTENCY},
-        {"<< /Filter [/Crypt] /DecodeParms [5] >>", ERR_INCONSISTENCY},
-        {"<< /Filter [/FlateDecode 12 0 R] >>", ERR_PDF_SYNTAX},
-        {"<< /Filter [/FlateDecode null] >>", ERR_PDF_SYNTAX},
-        {"<< /Filter [9 0 R] >>", ERR_OBJECT_NOT_FOUND},
-        {"<< /Filter /JBIG2Decode >>", ERR_PDF_UNSUPPORTED_FEATURE},
-        {"<< /Filter /JPXDecode >>", ERR_IMG_UNRECOGNIZED_FORMAT}, // no /Width
-        {"<< /Filter /FlateDecode /DecodeParms 9 0 R >>", ERR_OBJECT_NOT_FOUND},
+        {"<< /Filter [/FlateDecode /FlateDecode] /DecodeParms << /Predictor 1 >> >>", ERR_PDF_SYNTAX, data},
+        {"<< /Filter [/FlateDecode 5] >>", ERR_PDF_SYNTAX, data},
+        {"<< /Filter /NoSuchDecode >>", ERR_PDF_SYNTAX, data},
+        {"<< /Filter /Crypt /DecodeParms << /Name /StdCF >> >>", ERR_INCONSISTENCY, data},
+        {"<< /Filter [/Crypt] /DecodeParms [5] >>", ERR_INCONSISTENCY, data},
+        {"<< /Filter [/FlateDecode 12 0 R] >>", ERR_PDF_SYNTAX, data},
+        {"<< /Filter [/FlateDecode null] >>", ERR_PDF_SYNTAX, data},
+        {"<< /Filter [9 0 R] >>", ERR_OBJECT_NOT_FOUND, data},
+        {"<< /Filter /JBIG2Decode >>", ERR_PDF_UNSUPPORTED_FEATURE, data},
+        {"<< /Filter /JPXDecode >>", ERR_IMG_UNRECOGNIZED_FORMAT, data}, // no /Width
+        {"<< /Filter /FlateDecode /DecodeParms 9 0 R >>", ERR_OBJECT_NOT_FOUND, data},
+        // A filter before an element that is no name still fails first, in
+        // its own way.
+        {"<< /Filter [/Crypt 5] /DecodeParms [<< /Name /StdCF >> null] >>", ERR_INCONSISTENCY, data},
+        {"<< /Filter [/FlateDecode 5] >>", ERR_PDF_STREAM_CORRUPTED, "no zlib data"},
+        {"<< /Filter [/JBIG2Decode 5] >>", ERR_PDF_UNSUPPORTED_FEATURE, data},
+        {"<< /Filter [/ASCII85Decode /NoSuchDecode 5] >>", ERR_PDF_SYNTAX, A85(data)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dictionary);
-        ObjectPtr stream = Stream(c.dictionary, data);
+        ObjectPtr stream = Stream(c.dictionary, c.data);
         EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document.DecodeIndirectObject(*stream); })), CodeOf(c.code));
         EXPECT_TRUE(stream->dictItems.Get("Filter"));
+        EXPECT_EQ(stream->valueText, c.data);
     }
     Object dictionary;
     dictionary.MakeDictionary();

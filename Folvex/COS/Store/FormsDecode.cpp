@@ -59,27 +59,23 @@ bool Forms::DecodeIndirectObject(Object& object) const
         parameters.resize(filters.size());
     if (parameters.size() != filters.size())
         FOLVEX_THROW(ERR_PDF_SYNTAX);
-    // Every filter is known to be a name before the data changes; a
-    // reference among them is not resolved.
-    for (const ConstObjectPtr& name : filters)
-        if (name->kind != Object::Type::Name)
-            FOLVEX_THROW(ERR_PDF_SYNTAX);
+    // A reference among the filters is not resolved: it is no name.
+    std::size_t firstNonName = 0;
+    while (firstNonName < filters.size() && filters[firstNonName]->kind == Object::Type::Name)
+        ++firstNonName;
 
     const bool abbreviations = !strict;
-    std::string& data = object.valueText;
-    for (std::size_t j = 0; j < filters.size(); ++j) {
+    UndoFilterChain(object, filters.size(), firstNonName, [&](std::size_t j, Object& stream, std::string& data) {
         ConstObjectPtr params = parameters[j] ? resolve(parameters[j]) : parameters[j];
         if (params && params->kind == Object::Type::Null)
             params.reset();
         const std::string& name = filters[j]->valueText;
-        if (RunDecoder(name, object, data, params, nullptr, abbreviations, false))
-            continue;
-        if (IsFilterNameCrypt(name)) {
+        if (RunDecoder(name, stream, data, params, nullptr, abbreviations, false))
+            return;
+        if (IsFilterNameCrypt(name))
             FOLVEX_THROW(ERR_INCONSISTENCY);
-        } else {
-            FOLVEX_THROW(ERR_PDF_SYNTAX);
-        }
-    }
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    });
     DropFilterEntries(dict);
     return true;
 }

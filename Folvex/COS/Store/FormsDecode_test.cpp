@@ -86,6 +86,14 @@ TEST_F(FormsDecode, FilterChains)
         {"JBIG2", hex, "/JBIG2Decode", "", "Folvex::ERR_PDF_SYNTAX", "Folvex::ERR_PDF_SYNTAX", ""},
         {"JPX", hex, "/JPXDecode", "", "Folvex::ERR_PDF_SYNTAX", "Folvex::ERR_PDF_SYNTAX", ""},
         {"an unknown name", hex, "/Nonsense", "", "Folvex::ERR_PDF_SYNTAX", "Folvex::ERR_PDF_SYNTAX", ""},
+        // A filter before an element that is no name still fails first, in
+        // its own way; the data stay whole.
+        {"Crypt before a number", hex, "[/Crypt 5]", "", "Folvex::ERR_INCONSISTENCY", "Folvex::ERR_INCONSISTENCY", ""},
+        {"Flate over other data before a number", hex, "[/FlateDecode 5]", "", "Folvex::ERR_PDF_STREAM_CORRUPTED",
+         "Folvex::ERR_PDF_STREAM_CORRUPTED", ""},
+        {"a number after a filter that works", hex, "[/ASCIIHexDecode 5]", "", "Folvex::ERR_PDF_SYNTAX",
+         "Folvex::ERR_PDF_SYNTAX", ""},
+        {"JBIG2 before a number", hex, "[/JBIG2Decode 5]", "", "Folvex::ERR_PDF_SYNTAX", "Folvex::ERR_PDF_SYNTAX", ""},
     };
     // The chain: hexadecimal text of the deflated, predicted rows.
     {
@@ -111,8 +119,10 @@ TEST_F(FormsDecode, FilterChains)
             bool result = false;
             const Bastra::Errors errors = Bastra::CaughtErrors([&] { result = forms->DecodeIndirectObject(stream); });
             EXPECT_EQ(LastCode(errors), code);
-            if (*code)
+            if (*code) {
+                EXPECT_EQ(stream.valueText, c.data);
                 continue;
+            }
             EXPECT_TRUE(result);
             EXPECT_EQ(stream.valueText, c.result.empty() ? decoded : c.result);
             EXPECT_FALSE(stream.dictItems.Get("Filter"));

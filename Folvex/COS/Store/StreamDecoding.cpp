@@ -1,5 +1,6 @@
 #include "Folvex/COS/Store/StreamDecoding.h"
 
+#include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/FilterNames.h"
 #include "Folvex/COS/Filter/Filter.h"
 
@@ -34,6 +35,21 @@ bool RunDecoder(const std::string& name, Object& stream, std::string& data, cons
         return false;
     }
     return true;
+}
+
+void UndoFilterChain(Object& stream, std::size_t count, std::size_t firstNonName,
+                     const std::function<void(std::size_t, Object&, std::string&)>& undo)
+{
+    if (firstNonName < count) {
+        // The chain fails at that element; the filters before it run on a
+        // copy, so the data stay whole instead of half decoded.
+        Object scratch(stream);
+        for (std::size_t j = 0; j < firstNonName; ++j)
+            undo(j, scratch, scratch.valueText);
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    }
+    for (std::size_t j = 0; j < count; ++j)
+        undo(j, stream, stream.valueText);
 }
 
 void DropFilterEntries(Dictionary& dict)

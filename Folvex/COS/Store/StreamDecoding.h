@@ -3,6 +3,8 @@
 // is each store's own choice.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "Folvex/COS/Object.h"
@@ -22,6 +24,15 @@ class Document;
 // with data untouched, for any other name.
 bool RunDecoder(const std::string& name, Object& stream, std::string& data, const ConstObjectPtr& params,
                 const Document* document, bool abbreviations, bool imageCodecs);
+
+// Undoes a chain of count filters on the stream's data in place, in list
+// order, through undo(j, stream, data) for the filter at j. firstNonName is
+// the index of the first element that is no name (count when all are): the
+// filters before it run on a copy of the stream, so that one of them that
+// fails does so in its own way, as in the chain's order, and the chain then
+// fails with ERR_PDF_SYNTAX; the stream is left whole either way.
+void UndoFilterChain(Object& stream, std::size_t count, std::size_t firstNonName,
+                     const std::function<void(std::size_t, Object&, std::string&)>& undo);
 
 // Takes the entries of a filter chain that was undone off the dictionary:
 // /Filter and /DecodeParms (with its misspelling /DecodeParams).
