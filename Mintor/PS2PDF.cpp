@@ -1,5 +1,6 @@
 #include "PS2PDF.h"
 
+#include <cerrno>
 #include <memory>
 
 #include <boost/make_shared.hpp>
@@ -37,6 +38,10 @@ void CheckPaths(const std::wstring& inputPath, const std::wstring& outputPath, c
         MINTOR_THROW(ERR_WRONG_PARAM);
     if (!Bastra::FileDirExists(inputPath))
         MINTOR_THROW(ERR_FILE_OPEN);
+    // What is no regular file fails as the readers refuse it: Ghostscript,
+    // given the input in place, would wait on a FIFO for a writer for ever.
+    if (!Bastra::IsFile(inputPath))
+        MINTOR_THROW(ERR_FILE_OPEN, Bastra::IsDir(inputPath) ? EISDIR : ESPIPE, inputPath);
     if (outputPath.empty())
         MINTOR_THROW(ERR_WRONG_PARAM);
     if (output == Output::New && Bastra::FileDirExists(outputPath))

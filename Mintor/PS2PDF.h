@@ -51,7 +51,9 @@ void PS2PDF(const Options& options, const std::wstring& inputPath, const std::ws
 // of a temporary copy.
 //
 // Path checks, before anything is made: an empty input or output path is
-// ERR_WRONG_PARAM, nothing at the input path ERR_FILE_OPEN, something at the
+// ERR_WRONG_PARAM, nothing at the input path ERR_FILE_OPEN, and so is
+// something there that is no regular file (with EISDIR for a folder, ESPIPE
+// for a FIFO or device, and the path), something at the
 // output path ERR_FILE_CREATE, a non-empty extraPath naming nothing
 // ERR_FILE_OPEN. Options that ask for encryption with a password that could
 // not be read from the credential store are refused next, before

@@ -1,7 +1,9 @@
 #include "Mintor/PS2PDF.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <functional>
 #include <map>
 #include <fstream>
 #include <string>
@@ -56,24 +58,49 @@ TEST_F(MintorPS2PDF, PathsAreCheckedBeforeAnythingIsMade)
     const std::wstring job = Job(1);
     const std::wstring existing = Out("existing.pdf");
     std::ofstream(Bastra::ToU8Sys(existing)) << "old output";
+    // What is no regular file is refused as the readers refuse it, also where
+    // Ghostscript reads the input itself: it would wait on a FIFO for ever.
+    const std::wstring fifo = Out("fifo.ps");
+    ASSERT_EQ(::mkfifo(Bastra::ToU8Sys(fifo).c_str(), 0600), 0);
+    const std::wstring folder = Out("folder.ps");
+    Bastra::DirCreate(folder);
     struct Row
     {
         std::wstring input, output, extra;
         ErrorCode code;
+        std::vector<std::wstring> data;
+        bool replacing; // a row for the replacing conversion too
     };
     const std::vector<Row> rows = {
-        {L"", Out("a.pdf"), L"", ERR_WRONG_PARAM},
-        {Out("missing.ps"), Out("a.pdf"), L"", ERR_FILE_OPEN},
-        {job, L"", L"", ERR_WRONG_PARAM},
-        {job, existing, L"", ERR_FILE_CREATE},
-        {job, Out("a.pdf"), Out("missing.txt"), ERR_FILE_OPEN},
+        {L"", Out("a.pdf"), L"", ERR_WRONG_PARAM, {}, true},
+        {Out("missing.ps"), Out("a.pdf"), L"", ERR_FILE_OPEN, {}, true},
+        {fifo, Out("a.pdf"), L"", ERR_FILE_OPEN, {std::to_wstring(ESPIPE), fifo}, true},
+        {folder, Out("a.pdf"), L"", ERR_FILE_OPEN, {std::to_wstring(EISDIR), folder}, true},
+        {job, L"", L"", ERR_WRONG_PARAM, {}, true},
+        {job, existing, L"", ERR_FILE_CREATE, {}, false},
+        {job, Out("a.pdf"), Out("missing.txt"), ERR_FILE_OPEN, {}, false},
     };
-    for (const Row& row : rows) {
-        const Bastra::Errors errors =
-            Bastra::ExpectErrors([&] { PS2PDF(Options(), row.input, row.output, row.extra, nullptr); });
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors.front().code, Code(row.code));
-        EXPECT_TRUE(errors.front().data.empty());
+    const struct
+    {
+        const char* name;
+        std::function<void(const Row&)> call;
+        bool replacing;
+    } entries[] = {
+        {"copied input", [](const Row& r) { PS2PDF(Options(), r.input, r.output, r.extra, nullptr); }, false},
+        {"input in place",
+         [](const Row& r) { PS2PDFInternal(Options(), r.input, r.output, r.extra, true, nullptr); }, false},
+        {"replacing", [](const Row& r) { PS2PDFReplacing(Options(), r.input, r.output, nullptr); }, true},
+    };
+    for (const auto& entry : entries) {
+        for (const Row& row : rows) {
+            if (entry.replacing && !row.replacing)
+                continue;
+            SCOPED_TRACE(std::string(entry.name) + ": " + Bastra::ToU8Sys(row.input));
+            const Bastra::Errors errors = Bastra::ExpectErrors([&] { entry.call(row); });
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors.front().code, Code(row.code));
+            EXPECT_EQ(std::vector<std::wstring>(errors.front().data.begin(), errors.front().data.end()), row.data);
+        }
     }
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_FALSE(boost::filesystem::exists(Path("a.pdf")));
