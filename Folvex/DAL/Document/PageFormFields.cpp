@@ -129,8 +129,9 @@ bool Page::FormFieldNameExists(const std::u16string& name) const
     const FormWidgetIndex index(m_Core->m_Catalog, true);
     for (const FieldWidgetPair& pair : index.PageFields(page)) {
         // A field nameless up to the top of its tree answers to no name, and
-        // so does one whose chain loops before a name (reported as a warning,
-        // as the listing reports it).
+        // so does one whose chain loops before a name: it is reported as a
+        // warning, so that the page still takes new fields (listing such a
+        // field fails).
         FieldPtr named;
         RunToleratingBadData([&] {
             named = FindInFieldChain(pair.m_Field, [](const ADP::Dictionary_InteractiveForm_Field& d) {

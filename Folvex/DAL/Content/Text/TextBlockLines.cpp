@@ -156,7 +156,9 @@ void TextBlock::SetLineOffset(std::size_t line, const OffsetOC& offset)
         // Nothing in the block makes up for the move of its last line, so
         // the text after the block gets a place of its own first. With no
         // text after it, only the line's start changes, even in a text
-        // object that the content never closes.
+        // object that the content never closes. Text after the block in an
+        // object never closed cannot be given its own place, so the move is
+        // refused (ERR_PDF_STRUCTURE) rather than carrying that text along.
         ExcludeOpFromLinePar(true);
         OptimizeOps();
         starts = GetOpIts().second;

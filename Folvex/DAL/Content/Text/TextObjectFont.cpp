@@ -125,25 +125,27 @@ void TextObject::SetTffs(const Tffs& tffs)
     if (!scale)
         return;
     const double tcAtLast = GetTc(last), twAtLast = GetTw(last), tlAtLast = GetTl(last);
+    // Each check starts right after the last operator as it stands, so a
+    // restoring operator inserted for an earlier one is seen and not repeated.
     for (OpIt it = m_Op;; ++it) {
         if (*it == nullptr)
             FOLVEX_THROW(ERR_INCONSISTENCY);
         const Operator* op = *it;
         switch (op->m_Type) {
         case OperatorType_Tc:
-            if (!IsGSParmSafeToChange(GSParamCharSpacing, afterLast, ops.end()))
+            if (!IsGSParmSafeToChange(GSParamCharSpacing, std::next(last), ops.end()))
                 m_Content->InsertOperator(std::next(last), std::unique_ptr<Operator>(new Operator_Tc(tcAtLast)));
             m_Content->ReplaceOperator(it, std::unique_ptr<Operator>(new Operator_Tc(
                                                static_cast<const Operator_Tc*>(op)->m_CharSpacing * ratio)));
             break;
         case OperatorType_Tw:
-            if (!IsGSParmSafeToChange(GSParamWordSpacing, afterLast, ops.end()))
+            if (!IsGSParmSafeToChange(GSParamWordSpacing, std::next(last), ops.end()))
                 m_Content->InsertOperator(std::next(last), std::unique_ptr<Operator>(new Operator_Tw(twAtLast)));
             m_Content->ReplaceOperator(it, std::unique_ptr<Operator>(new Operator_Tw(
                                                static_cast<const Operator_Tw*>(op)->m_WordSpacing * ratio)));
             break;
         case OperatorType_TL:
-            if (!IsGSParmSafeToChange(GSParamLeading, afterLast, ops.end()))
+            if (!IsGSParmSafeToChange(GSParamLeading, std::next(last), ops.end()))
                 m_Content->InsertOperator(std::next(last), std::unique_ptr<Operator>(new Operator_TL(tlAtLast)));
             m_Content->ReplaceOperator(it, std::unique_ptr<Operator>(new Operator_TL(
                                                static_cast<const Operator_TL*>(op)->m_Leading * ratio)));

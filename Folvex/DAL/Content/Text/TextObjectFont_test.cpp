@@ -46,6 +46,11 @@ TEST_F(TextObjectFontTest, SetFontSizeReplacesInsertsRestoresAndScales)
         // spacing's after the font's.
         {"a block with text after it", "BT /F1 10 Tf (a) Tj 1 Tc 0 -14 Td (b) Tj ET BT (c) Tj ET", 0, 1,
          "BT /F1 20 Tf (a) Tj 2 Tc 0 -28 Td (b) Tj 1 Tc /F1 10 Tf ET BT (c) Tj ET"},
+        // One restoring operator per parameter, however often the block sets it.
+        {"a parameter set twice in the block", "BT /F1 10 Tf (a) Tj 1 Tc 0 -14 Td 2 Tc (b) Tj ET BT (c) Tj ET", 0, 1,
+         "BT /F1 20 Tf (a) Tj 2 Tc 0 -28 Td 4 Tc (b) Tj 2 Tc /F1 10 Tf ET BT (c) Tj ET"},
+        {"spacings set in turn", "BT /F1 10 Tf (a) Tj 1 Tc 0 -14 Td 3 Tw 2 Tc (b) Tj ET BT (c) Tj ET", 0, 1,
+         "BT /F1 20 Tf (a) Tj 2 Tc 0 -28 Td 6 Tw 4 Tc (b) Tj 3 Tw 2 Tc /F1 10 Tf ET BT (c) Tj ET"},
         // The Tf lies before a q that encloses the token; the text after the
         // pair keeps size 10.
         {"enclosing q passed", "/F1 10 Tf q BT (a) Tj ET Q BT (b) Tj ET", 0, 0,
