@@ -353,12 +353,9 @@ std::uint64_t FileReadContent(const std::wstring& path, std::uint8_t* buffer, st
     return size;
 }
 
-void FileWriteContent(const std::wstring& path, const std::string& content)
-{
-    FileWriteContent(path, reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
-}
+namespace {
 
-void FileWriteContent(const std::wstring& path, const std::uint8_t* data, std::uint64_t size)
+void WriteNewFile(const std::wstring& path, const std::uint8_t* data, std::uint64_t size, bool shortWriteWithCause)
 {
     if (path.empty() || FileDirExists(path))
         BASTRA_THROW(wrongParam, path, path.empty());
@@ -369,10 +366,12 @@ void FileWriteContent(const std::wstring& path, const std::uint8_t* data, std::u
         BASTRA_THROW_INFO(CErrorInfo(errno), path);
     errno = 0;
     if (size != 0 && std::fwrite(data, 1, static_cast<std::size_t>(size), stream) != size) {
-        // The system's reason (a full disk, a file size limit) with the path.
         const int error = errno != 0 ? errno : EIO;
         std::fclose(stream);
         FileRemove(path);
+        if (!shortWriteWithCause)
+            BASTRA_THROW(fileSystem);
+        // The system's reason (a full disk, a file size limit) with the path.
         BASTRA_THROW_INFO(CErrorInfo(error), path);
     }
     // Buffered bytes reach the disk only here; a full disk shows up now.
@@ -387,6 +386,23 @@ void FileWriteContent(const std::wstring& path, const std::uint8_t* data, std::u
         FileRemove(path);
         BASTRA_THROW_INFO(CErrorInfo(error), path);
     }
+}
+
+} // namespace
+
+void FileWriteContent(const std::wstring& path, const std::string& content)
+{
+    FileWriteContent(path, reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+}
+
+void FileWriteContent(const std::wstring& path, const std::uint8_t* data, std::uint64_t size)
+{
+    WriteNewFile(path, data, size, false);
+}
+
+void FileWriteContentWithCause(const std::wstring& path, const std::string& content)
+{
+    WriteNewFile(path, reinterpret_cast<const std::uint8_t*>(content.data()), content.size(), true);
 }
 
 namespace {

@@ -71,10 +71,14 @@ std::uint64_t FileReadContent(const std::wstring& path, std::uint8_t* buffer, st
 
 // Creates a new file holding the content. Something existing at the path is
 // wrongParam and stays untouched. Every write, the flush and the close are
-// checked; on failure the new file is removed and the failure thrown, the
-// system's errno record with the path.
+// checked; on failure the new file is removed and the failure thrown: a short
+// write is fileSystem without data items, a failed flush or close (a full
+// disk noticed late) the system's errno record with the path.
 void FileWriteContent(const std::wstring& path, const std::string& content);
 void FileWriteContent(const std::wstring& path, const std::uint8_t* data, std::uint64_t size);
+// The same, but a short write too is the system's errno record with the path:
+// for writers whose callers are promised the file stream's errors (exports).
+void FileWriteContentWithCause(const std::wstring& path, const std::string& content);
 
 // Writes the content to the path whether or not a file exists there, without
 // ever losing the old one: the bytes go to a fresh hidden sibling file

@@ -407,12 +407,38 @@ TEST_F(FilesTest, FailedWriteIsReportedAndLeavesNoPartialFile)
         EXPECT_EQ(FileReadContent(Path(L"precious")), "old content");
         EXPECT_EQ(Entries(), (std::vector<std::string>{"precious"}));
     }
-    const Errors errors = ExpectErrors([&] {
-        FileSizeLimit limit(10);
-        Put(L"new", std::string(100, 'n'));
-    });
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].code, CErrorInfo(EFBIG).code);
+    // A short write is fileSystem without data items; a flush that fails
+    // (the small content) is the system's reason with the path, and so is a
+    // short write where the caller asks for the cause.
+    const std::string tooLarge = CErrorInfo(EFBIG).code;
+    const std::string noSpace = GetErrorCodeString(fileSystem);
+    const std::list<std::wstring> thePath{Path(L"new")}, none;
+    const struct {
+        std::size_t size;
+        bool withCause;
+        const std::string& code;
+        const std::list<std::wstring>& data;
+    } rows[] = {
+        {100, false, tooLarge, thePath},
+        {200000, false, noSpace, none},
+        {100, true, tooLarge, thePath},
+        {200000, true, tooLarge, thePath},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.size) + (row.withCause ? " with cause" : ""));
+        const std::string content(row.size, 'n');
+        const Errors errors = ExpectErrors([&] {
+            FileSizeLimit limit(10);
+            if (row.withCause)
+                FileWriteContentWithCause(Path(L"new"), content);
+            else
+                FileWriteContent(Path(L"new"), content);
+        });
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].code, row.code);
+        EXPECT_EQ(errors[0].data, row.data);
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"precious"}));
+    }
 }
 
 TEST(ModulePathTest, IsTheRunningExecutableAndIsCached)

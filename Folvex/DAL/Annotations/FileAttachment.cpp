@@ -180,7 +180,7 @@ void FileAttachment::ExportFile(const std::wstring& path) const
     const ADP::Stream_FilePtr file = GetStream();
     ADP::Memory::AutoLockPtr pin(file);
     // Created exclusively, checked to the close, removed on failure.
-    Bastra::FileWriteContent(path, LoadTyped(file).data);
+    Bastra::FileWriteContentWithCause(path, LoadTyped(file).data);
 }
 
 // ---- The icon and its appearance ----

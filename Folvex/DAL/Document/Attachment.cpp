@@ -77,7 +77,7 @@ void Attachment::Export(const std::wstring& path) const
     const ADP::Stream_FilePtr stream = GetStream();
     const ADP::Memory::AutoLockPtr pin(stream);
     // Created exclusively, checked to the close, removed on failure.
-    Bastra::FileWriteContent(path, LoadTyped(stream).data);
+    Bastra::FileWriteContentWithCause(path, LoadTyped(stream).data);
 }
 
 void Attachment::ExportInto(const std::wstring& folder) const
