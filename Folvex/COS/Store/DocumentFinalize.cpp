@@ -49,9 +49,13 @@ void Document::PadBeforeFirstAppend()
     const std::int64_t length = stream->GetLength();
     if (headerOffset == 0 || length >= searched || HeaderFits(*this, DocumentHeaderText(format.version)))
         return;
+    // The padding ends the file's last line, so the update's first object
+    // starts a line of its own (one byte of room: a line feed).
     std::string padding(static_cast<std::size_t>(searched - length), ' ');
     if (padding.size() >= 2)
         padding.replace(padding.size() - 2, 2, "\r\n");
+    else
+        padding = "\n";
     stream->PutChars(length, padding);
     lineEndAt = searched;
 }

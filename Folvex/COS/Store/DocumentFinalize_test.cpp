@@ -2,6 +2,7 @@
 // file, checked byte for byte and by the outside tools.
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -380,6 +381,57 @@ TEST_F(DocumentFinalize, HeaderRewrittenOnlyOverRoom)
             } else
                 EXPECT_EQ(CommandOutput("qpdf --check '" + path + "' 2>&1 | grep WARNING | grep -v \"can't find PDF header\""),
                           "");
+        }
+    }
+}
+
+// A headerless file just short of a kilobyte whose last line has no end:
+// the padding before the update ends that line, or the update's first object
+// would stand on the file's last comment line, lost to a reader that scans
+// the file for its objects.
+TEST_F(DocumentFinalize, PaddingBeforeAnUpdateEndsTheFilesLastLine)
+{
+    for (const std::size_t size : {std::size_t(1022), std::size_t(1023)}) {
+        SCOPED_TRACE(size);
+        std::string file;
+        {
+            Document::Ptr document = NewDocument(file, Format(PDF_1_7));
+            file.replace(0, 17, std::string(5, '\n'));
+            for (CRTEntry& entry : document->crt)
+                if (entry.IsInUse() && entry.pos > 0)
+                    entry.pos += 5 - 17;
+            WritePage(*document);
+            ASSERT_TRUE(document->Finalize(nullptr));
+        }
+        while (!file.empty() && std::isspace(static_cast<unsigned char>(file.back())))
+            file.pop_back();
+        ASSERT_LT(file.size() + 8, size);
+        file += "\n%" + std::string(size - file.size() - 7, 'x') + "%%EOF";
+        ASSERT_EQ(file.size(), size);
+
+        ObjID infoID;
+        {
+            Document::Ptr document = boost::make_shared<Document>(boost::make_shared<IO::StringBuffer>(file), false,
+                                                                  SecurityHandler::Ptr(), Options(), nullptr);
+            infoID = document->GetDocInfoObjID();
+            Object info = Dict({});
+            info.dictItems.Set("Title", boost::make_shared<Object>(std::string("Kept"), false));
+            document->WriteIndirectObject(infoID, info);
+            ASSERT_TRUE(document->Finalize(nullptr));
+        }
+        ASSERT_GT(file.size(), 1024u);
+        EXPECT_EQ(file[1023], '\n');
+        if (HaveTool("qpdf")) {
+            // With the tables' offsets spoilt, qpdf finds the objects by
+            // scanning the file.
+            std::string spoilt = file;
+            for (std::size_t at = spoilt.find("startxref"); at != std::string::npos; at = spoilt.find("startxref", at))
+                spoilt.replace(at, 9, "startxrex");
+            const std::string path = PathOf("spoilt.pdf");
+            WriteBytes(path, spoilt);
+            const std::string shown =
+                CommandOutput("qpdf --show-object=" + std::to_string(infoID.number) + " '" + path + "' 2>&1");
+            EXPECT_NE(shown.find("/Title (Kept)"), std::string::npos) << shown;
         }
     }
 }

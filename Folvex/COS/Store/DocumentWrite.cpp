@@ -45,7 +45,8 @@ bool HasText(const ConstObjectPtr& value, const std::string& text, bool asString
 // Appends "n g obj", the object's text and "endobj" at the end of the
 // stream, after a line end when the stream does not end in white space,
 // and records the object line's position. The whole block goes out in one
-// write, so a failure while serialising leaves the stream untouched.
+// write, so a failure while serialising leaves the stream as it was but for
+// the white space a small headerless file may get first.
 static void AppendObjectBlock(Document& document, const ObjID& id, const Object& object)
 {
     document.PadBeforeFirstAppend();
