@@ -103,6 +103,18 @@ void Document::RemoveAttachment(const std::wstring& name)
     const std::u16string wide = Bastra::ToU16(name);
     std::string narrow;
     Bastra::WStrToU8Sys(name, narrow);
+    // The name's bytes in the locale, as the attachment's name is read from
+    // "F", "Mac" or "Unix"; a name the locale cannot spell matches by its
+    // UTF-8 bytes alone (no "_" stands in for a letter).
+    std::string local;
+    try {
+        Bastra::WStrToStr(name, local, 0);
+    } catch (...) {
+        local.clear();
+    }
+    const auto narrowMatch = [&](const std::string& bytes) {
+        return bytes == narrow || (!local.empty() && bytes == local);
+    };
     std::vector<std::string> keys;
     std::vector<ADP::Dictionary_FileSpecificationPtr> specifications;
     NameTreeGetEmbeddedFilesADP(m_Core, keys, specifications);
@@ -111,8 +123,8 @@ void Document::RemoveAttachment(const std::wstring& name)
         bool match = false;
         {
             const ADP::Dictionary_FileSpecification& specification = LoadTyped(specifications[at]);
-            match = specification.unicodeFileName == wide || specification.fileName == narrow ||
-                    specification.macFileName == narrow || specification.unixFileName == narrow;
+            match = specification.unicodeFileName == wide || narrowMatch(specification.fileName) ||
+                    narrowMatch(specification.macFileName) || narrowMatch(specification.unixFileName);
             if (match)
                 GatherEmbeddedFileObjects(specifications[at], removed);
         }

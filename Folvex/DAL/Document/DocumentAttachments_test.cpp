@@ -383,6 +383,36 @@ TEST_F(DocumentAttachmentsTest, NamesAreWrittenInUTF8AndReadInTheLocale)
     EXPECT_TRUE(attachments.empty());
 }
 
+// In a locale of one byte a letter, a name held in "F" alone reads in that
+// locale, and the same name removes the entry.
+TEST_F(DocumentAttachmentsTest, ANameReadInTheLocaleRemovesItsEntry)
+{
+    const std::string locales = Path("locales");
+    boost::filesystem::create_directories(locales);
+    if (!RunCommand("localedef -i de_DE -f ISO-8859-1 '" + locales + "/de_DE.ISO-8859-1' >/dev/null 2>&1"))
+        GTEST_SKIP() << "no locale of one byte a letter can be made";
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    setenv("LOCPATH", locales.c_str(), 1);
+    const bool latin1 = std::setlocale(LC_ALL, "de_DE.ISO-8859-1") != nullptr;
+    std::wstring name;
+    std::size_t left = 1;
+    if (latin1) {
+        Document document(Testing::StandardOptions());
+        document.AddAttachment("caf\xe9.txt", "x");
+        std::vector<Attachment::Ptr> attachments;
+        document.GetAttachments(attachments);
+        name = attachments.at(0)->GetName();
+        document.RemoveAttachment(name);
+        document.GetAttachments(attachments);
+        left = attachments.size();
+    }
+    std::setlocale(LC_ALL, previous.c_str());
+    unsetenv("LOCPATH");
+    ASSERT_TRUE(latin1);
+    EXPECT_EQ(name, L"caf\u00e9.txt");
+    EXPECT_EQ(left, 0u);
+}
+
 } // namespace
 } // namespace DAL
 } // namespace Folvex

@@ -4,9 +4,10 @@
 // Shared by the document's attachments, its other embedded files and the
 // file-attachment annotation.
 //
-// Names are converted as UTF-8 whatever the process locale: "F" is written
-// as the UTF-8 bytes of the name and read back the same way. A locale that
-// cannot spell a name would turn its letters into "_" and lose it.
+// Names are written as UTF-8 whatever the process locale: "F" holds the
+// UTF-8 bytes of the name, since a locale that cannot spell a name would turn
+// its letters into "_" and lose it. Without "UF", a name is read from "F",
+// "Mac" or "Unix" in the locale (GetLocaleFileSpecificationName).
 #pragma once
 
 #include <string>
