@@ -21,6 +21,16 @@ std::unique_ptr<ADP::Content::Operator> NewNull()
     return std::unique_ptr<ADP::Content::Operator>(new ADP::Content::Operator_Null());
 }
 
+// Room for one more record, made before anything changes so that noting
+// cannot fail; grown by doubling, as a growing vector is, so that a rollback
+// noting many operators costs in proportion to them.
+template <typename T>
+void ReserveOneMore(std::vector<T>& records)
+{
+    if (records.size() == records.capacity())
+        records.reserve(records.empty() ? 16 : 2 * records.size());
+}
+
 // Puts op into the node at position and hands back the operator it held.
 std::unique_ptr<ADP::Content::Operator> Swap(Content::OpIt position, std::unique_ptr<ADP::Content::Operator> op)
 {
@@ -122,7 +132,7 @@ Content::OpIt Content::InsertOperator(OpIt before, std::unique_ptr<ADP::Content:
     std::unique_ptr<ADP::Content::Operator> null;
     if (m_Rollback != nullptr) {
         null = NewNull();
-        m_Rollback->m_Noted.reserve(m_Rollback->m_Noted.size() + 1);
+        ReserveOneMore(m_Rollback->m_Noted);
     }
     const OpIt position = m_Operators.insert(before, op.get());
     try {
@@ -227,7 +237,7 @@ void Content::Rollback::NoteFirstState(OpIt position)
     const ADP::Content::Operator* const* node = &*position;
     if (m_Copied.count(node) != 0)
         return;
-    m_Noted.reserve(m_Noted.size() + 1);
+    ReserveOneMore(m_Noted);
     std::unique_ptr<ADP::Content::Operator> copy = (*position)->Clone();
     m_Copied.insert(node);
     m_Noted.push_back(Noted{position, std::move(copy)});
