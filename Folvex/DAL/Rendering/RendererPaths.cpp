@@ -10,11 +10,11 @@
 #include <agg_conv_dash.h>
 #include <agg_conv_stroke.h>
 #include <agg_conv_transform.h>
-#include <agg_curves.h>
 #include <agg_scanline_u.h>
 
 #include "Folvex/DAL/Rendering/AGG/ConvBounded.h"
 #include "Folvex/DAL/Rendering/AGG/ConvClipper.h"
+#include "Folvex/DAL/Rendering/AGG/CurveDivision.h"
 #include "Folvex/DAL/Rendering/ClipCut.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
@@ -299,7 +299,7 @@ void AppendCurve(Renderer& r, double x1, double y1, double x2, double y2, double
         path.move_to(x0, y0);
     const double xs[4] = {x0, x1, x2, x3};
     const double ys[4] = {y0, y1, y2, y3};
-    agg::curve4_div curve;
+    AGG::curve4_division curve;
     curve.approximation_scale(CurveScale(r.m_State.m_CTM, xs, ys));
     curve.angle_tolerance(0.4363323129985824);
     curve.cusp_limit(0.0);
