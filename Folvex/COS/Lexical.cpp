@@ -6,7 +6,8 @@ namespace COS {
 
 bool IsBoolean(const std::string& s)
 {
-    return s == "true" || s == "false";
+    // The length first: most tokens tested are numbers and operators.
+    return (s.size() == 4 && s.compare(0, 4, "true") == 0) || (s.size() == 5 && s.compare(0, 5, "false") == 0);
 }
 
 bool IsNumeric(const std::string& s)

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -134,13 +135,10 @@ const IO::InputStream& NonNull(const IO::InputStream::ConstPtr& stream)
     return *stream;
 }
 
-ObjectPtr MakeToken(Object::Type kind, const std::string& text)
-{
-    ObjectPtr object = boost::make_shared<Object>();
-    object->kind = kind;
-    object->valueText = text;
-    return object;
-}
+// Recycled objects kept at most, and the most text capacity one may keep:
+// the operands of one operator, and texts such as numbers and names.
+const size_t MaxSpares = 64;
+const size_t MaxSpareText = 256;
 
 bool IsKeyword(const Object& object, const char* keyword)
 {
@@ -317,6 +315,53 @@ Bastra::Errors Reader::TakeTolerated()
     return taken;
 }
 
+// Same results, faster: a token built in an object handed back is the token
+// a new object would hold, without an allocation per operand.
+void Reader::Recycle(ObjectPtr& object)
+{
+    ObjectPtr taken;
+    taken.swap(object);
+    if (!taken || taken.use_count() != 1 || spares.size() >= MaxSpares)
+        return;
+    Object& spare = *taken;
+    if (typeid(spare) != typeid(Object))
+        return;
+    switch (spare.kind) {
+    case Object::Type::Array:
+    case Object::Type::Dictionary:
+    case Object::Type::Stream:
+        return;
+    default:
+        break;
+    }
+    if (!spare.arrayItems.Empty() || !spare.dictItems.Empty() || spare.valueText.capacity() > MaxSpareText)
+        return;
+    spare.kind = Object::Type::None;
+    spare.objID = ObjID();
+    spare.valueText.clear();
+    spares.push_back(std::move(taken));
+}
+
+ObjectPtr Reader::NewToken(Object::Type kind)
+{
+    ObjectPtr object;
+    if (spares.empty()) {
+        object = boost::make_shared<Object>();
+    } else {
+        object.swap(spares.back());
+        spares.pop_back();
+    }
+    object->kind = kind;
+    return object;
+}
+
+ObjectPtr Reader::MakeToken(Object::Type kind, const char* text)
+{
+    ObjectPtr object = NewToken(kind);
+    object->valueText = text;
+    return object;
+}
+
 void Reader::Tolerate(std::int64_t pos)
 {
     if (tolerated.size() < MaxToleratedRecords)
@@ -326,7 +371,7 @@ void Reader::Tolerate(std::int64_t pos)
 ObjectPtr Reader::StrayDelimiter(std::int64_t pos)
 {
     Tolerate(pos);
-    return MakeToken(Object::Type::Null, std::string());
+    return NewToken(Object::Type::Null);
 }
 
 ObjectPtr Reader::ReadRecursively(bool skipData, bool detectReferences)
@@ -392,7 +437,8 @@ ObjectPtr Reader::TokenContext(bool detectReferences)
     const unsigned char* classes = GetByteClasses();
     const std::int64_t length = window.Length();
     const std::int64_t start = streamPos;
-    std::string token;
+    ObjectPtr object = NewToken(Object::Type::None);
+    std::string& token = object->valueText;
     while (streamPos < length) {
         size_t available = 0;
         const char* bytes = window.Span(streamPos, available);
@@ -406,24 +452,25 @@ ObjectPtr Reader::TokenContext(bool detectReferences)
     }
 
     if (detectReferences && streamPos < length && classes[window.Get(streamPos)] == White
-        && IsUnsignedInteger(token)) {
-        if (ObjectPtr reference = TryReference(token))
-            return reference;
-    }
+        && IsUnsignedInteger(token) && TryReference(*object))
+        return object;
 
-    if (IsBoolean(token))
-        return MakeToken(Object::Type::Boolean, token);
-    if (IsNumeric(token))
-        return MakeToken(Object::Type::Numeric, token);
-    if (token == "null")
-        return MakeToken(Object::Type::Null, std::string());
-    if (singleObject && depth > 0 && !strict && !tolerant && StandsBetweenObjects(token))
+    if (IsBoolean(token)) {
+        object->kind = Object::Type::Boolean;
+    } else if (IsNumeric(token)) {
+        object->kind = Object::Type::Numeric;
+    } else if (token.size() == 4 && token.compare(0, 4, "null") == 0) {
+        object->kind = Object::Type::Null;
+        token.clear();
+    } else if (singleObject && depth > 0 && !strict && !tolerant && StandsBetweenObjects(token)) {
         FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<long long>(start));
-    return MakeToken(Object::Type::None, token);
+    }
+    return object;
 }
 
-ObjectPtr Reader::TryReference(const std::string& number)
+bool Reader::TryReference(Object& token)
 {
+    const std::string& number = token.valueText;
     const unsigned char* classes = GetByteClasses();
     const std::int64_t length = window.Length();
     const std::int64_t backOff = streamPos;
@@ -447,17 +494,17 @@ ObjectPtr Reader::TryReference(const std::string& number)
         std::uint64_t generationNumber = 0;
         if (DigitsValue(generation, 65535, generationNumber)) {
             if (DigitsValue(number, INT64_MAX, objectNumber)) {
-                ObjectPtr reference = MakeToken(Object::Type::Reference, number);
-                reference->objID.number = objectNumber;
-                reference->objID.generation = static_cast<std::uint16_t>(generationNumber);
-                return reference;
+                token.kind = Object::Type::Reference;
+                token.objID.number = objectNumber;
+                token.objID.generation = static_cast<std::uint16_t>(generationNumber);
+                return true;
             }
             if (strict)
                 FOLVEX_THROW(ERR_WRONG_FORMAT, number);
         }
     }
     streamPos = backOff;
-    return ObjectPtr();
+    return false;
 }
 
 bool Reader::ReadObjectAsUnsignedInt(std::string& value)
@@ -482,7 +529,8 @@ ObjectPtr Reader::NameContext()
     const unsigned char* classes = GetByteClasses();
     const std::int64_t length = window.Length();
     const bool escapes = static_cast<int>(version) >= 2; // from PDF 1.2 on
-    std::string name;
+    ObjectPtr object = NewToken(Object::Type::Name);
+    std::string& name = object->valueText;
     name.reserve(20);
     while (streamPos < length) {
         const unsigned char c = window.Get(streamPos);
@@ -507,7 +555,7 @@ ObjectPtr Reader::NameContext()
         }
         name.push_back(static_cast<char>(c));
     }
-    return MakeToken(Object::Type::Name, name);
+    return object;
 }
 
 ObjectPtr Reader::LiteralStringContext(bool skipData)
@@ -533,7 +581,7 @@ ObjectPtr Reader::LiteralStringContext(bool skipData)
             if (streamPos < length && !skipData)
                 text.pop_back(); // the line break before the keyword
             ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, static_cast<long long>(start))));
-            ObjectPtr result = MakeToken(Object::Type::String, std::string());
+            ObjectPtr result = NewToken(Object::Type::String);
             result->valueText.swap(text);
             return result;
         }
@@ -590,7 +638,7 @@ ObjectPtr Reader::LiteralStringContext(bool skipData)
             break;
         case ')':
             if (--nesting == 0) {
-                ObjectPtr result = MakeToken(Object::Type::String, std::string());
+                ObjectPtr result = NewToken(Object::Type::String);
                 result->valueText.swap(text);
                 return result;
             }
@@ -664,7 +712,7 @@ ObjectPtr Reader::HexStringContext(bool skipData)
         text.push_back(static_cast<char>(high * 16));
     if (skipped)
         ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, static_cast<long long>(start))));
-    ObjectPtr result = MakeToken(Object::Type::String, std::string());
+    ObjectPtr result = NewToken(Object::Type::String);
     result->valueText.swap(text);
     return result;
 }
@@ -709,7 +757,7 @@ ObjectPtr Reader::ArrayContext(bool skipData)
                 streamPos = itemAt;
                 return array;
             }
-            item = MakeToken(Object::Type::Null, std::string());
+            item = NewToken(Object::Type::Null);
         }
         array->arrayItems.PushBack(item);
     }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -119,6 +120,14 @@ public:
     // MaxToleratedRecords of them), for the caller's warning.
     Bastra::Errors TakeTolerated();
 
+    // Takes back an object this reader returned that the caller is done
+    // with, leaving object null. When no one else shares it (and it is a
+    // plain value: no array, dictionary or stream), a later token of this
+    // reader is built in it instead of in a new object, which is
+    // indistinguishable from a new one; otherwise it is simply released.
+    // For callers that read token after token (content streams).
+    void Recycle(ObjectPtr& object);
+
     static constexpr size_t MaxToleratedRecords = 32;
 
 private:
@@ -131,7 +140,13 @@ private:
     ObjectPtr DictonaryOrStreamContext(bool skipData);
     void StreamContext(Object& object, bool skipData);
     bool ReadObjectAsUnsignedInt(std::string& value);
-    ObjectPtr TryReference(const std::string& number);
+    // Makes token (its text the object number) the reference "N G R" when
+    // the generation and R follow; else the position is restored.
+    bool TryReference(Object& token);
+    // A token of the kind with empty text, from the recycled objects when
+    // there is one.
+    ObjectPtr NewToken(Object::Type kind);
+    ObjectPtr MakeToken(Object::Type kind, const char* text);
     bool ResolveLength(const Object& lengthEntry, std::int64_t& count);
     void FindStreamEnd(Object& object, std::int64_t dataStart, bool skipData);
     // Tolerant reading: notes the damaged place at pos.
@@ -152,6 +167,8 @@ private:
     bool singleObject = false;
     bool contentSyntax = false;
     Bastra::Errors tolerated;
+    // Objects handed back through Recycle, reset, for the next tokens.
+    std::vector<ObjectPtr> spares;
 };
 
 } // namespace COS

@@ -229,13 +229,18 @@ void Reader::Enumerate(Consumer& consumer)
                 continue;
             }
             bool endOfStream = false;
-            if (token->valueText == "BI")
+            if (token->valueText.size() == 2 && token->valueText[0] == 'B' && token->valueText[1] == 'I')
                 endOfStream = ReadInlineImage(op);
             else
                 op.keyword.swap(token->valueText);
+            reader.Recycle(token);
             ReportTolerated();
             if (!consumer.Consume(op) || endOfStream)
                 return;
+            // The operands that the consumer did not keep build the next
+            // tokens (same results, faster than an allocation per operand).
+            for (ObjectPtr& operand : op.operands)
+                reader.Recycle(operand);
             op.Clear();
         }
     } catch (const std::bad_alloc&) {

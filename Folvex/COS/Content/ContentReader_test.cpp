@@ -331,3 +331,102 @@ TEST_F(ContentReader, FailureStopsWhereItArises)
     EXPECT_FALSE(Bastra::CaughtErrors([&] { reader.Enumerate(collector); }).empty());
     EXPECT_EQ(Keywords(collector.ops), "q|Q|");
 }
+
+namespace {
+
+// Kind, text, id and every element and entry in order: no number read as
+// another text, no leftover of an earlier token.
+::testing::AssertionResult Identical(const Object& a, const Object& b)
+{
+    if (a.kind != b.kind || a.valueText != b.valueText || !(a.objID == b.objID))
+        return ::testing::AssertionFailure() << "'" << a.valueText << "' (kind " << static_cast<int>(a.kind)
+                                             << ") against '" << b.valueText << "' (kind "
+                                             << static_cast<int>(b.kind) << ")";
+    if (a.arrayItems.Size() != b.arrayItems.Size() || a.dictItems.Size() != b.dictItems.Size())
+        return ::testing::AssertionFailure() << "sizes differ at '" << a.valueText << "'";
+    for (std::size_t i = 0; i < a.arrayItems.Size(); ++i)
+        if (::testing::AssertionResult r = Identical(*a.arrayItems[i], *b.arrayItems[i]); !r)
+            return r;
+    for (std::size_t i = 0; i < a.dictItems.Size(); ++i) {
+        if (a.dictItems[i].key != b.dictItems[i].key)
+            return ::testing::AssertionFailure() << "key " << a.dictItems[i].key;
+        if (::testing::AssertionResult r = Identical(*a.dictItems[i].value, *b.dictItems[i].value); !r)
+            return r;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Keeps the operands themselves (shared, not copied) of every second operator.
+class Keeper : public Content::Consumer
+{
+public:
+    bool Consume(const Content::Operator& op) override
+    {
+        if (++seen % 2 == 0)
+            kept.emplace_back(seen - 1, op.operands);
+        return true;
+    }
+
+    std::size_t seen = 0;
+    std::vector<std::pair<std::size_t, std::vector<ObjectPtr> > > kept;
+};
+
+} // namespace
+
+// The reader builds later tokens in the operand objects that no one kept. Each
+// operator of a stream that mixes every operand kind and size comes out as it
+// does read alone (the first tokens of a reader are always new objects), and
+// operands that a consumer keeps are never reused.
+TEST_F(ContentReader, TokensInReusedObjectsAreThoseOfNewOnes)
+{
+    const std::string longText(300, 'x'), edgeText(256, 'y');
+    std::string manyNumbers, mixed;
+    for (int i = 0; i < 70; ++i)
+        manyNumbers += std::to_string(i * 7 - 100) + (i % 3 == 0 ? ".25 " : " ");
+    const std::vector<std::string> pieces = {
+        "true false null op1\n",
+        "12 -3.5 +.5 007 1e5\n",
+        "/Name /A#20B / /N#00x Tf\n",
+        "(str) (nested (p) \\) esc\\101) () <48656C6C6F> <4> <> Tj\n",
+        "[1 (a) /n [2 [3]] << /K 1 >> 4 0 R true null] TJ\n",
+        "/Tag << /D [1 2] /E (x) /R 5 0 R /F false >> BDC\n",
+        "1 0 R q\n",
+        "(" + longText + ") /" + longText + " (" + edgeText + ") (" + edgeText + "z) Tj\n",
+        manyNumbers + "sc\n",
+        "Q\n",
+        "BI /W 2 /H 1 /BPC 8 /CS /G ID ab EI\n",
+        "0 0 1 rg 1 2 3 4 re f\n",
+        "(after) -12.5 /End op2\n",
+    };
+    std::vector<Content::Operator> alone;
+    for (const std::string& piece : pieces) {
+        const std::vector<Content::Operator> ops = TokeniseCleanly(piece);
+        alone.insert(alone.end(), ops.begin(), ops.end());
+        mixed += piece;
+    }
+    mixed += mixed; // every kind again in the objects the first round left
+    const std::vector<Content::Operator> firstRound = alone;
+    alone.insert(alone.end(), firstRound.begin(), firstRound.end());
+
+    const std::vector<Content::Operator> together = TokeniseCleanly(mixed);
+    ASSERT_EQ(Keywords(together), Keywords(alone));
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(together[i].operands.size(), alone[i].operands.size());
+        for (std::size_t j = 0; j < alone[i].operands.size(); ++j)
+            EXPECT_TRUE(Identical(*together[i].operands[j], *alone[i].operands[j])) << "operand " << j;
+    }
+
+    Content::Reader reader(boost::make_shared<IO::ConstStringBuffer>(mixed), PDF_1_7, false);
+    Keeper keeper;
+    reader.Enumerate(keeper);
+    ASSERT_EQ(keeper.seen, alone.size());
+    ASSERT_FALSE(keeper.kept.empty());
+    for (const auto& entry : keeper.kept) {
+        SCOPED_TRACE(entry.first);
+        const Content::Operator& expected = alone[entry.first];
+        ASSERT_EQ(entry.second.size(), expected.operands.size());
+        for (std::size_t j = 0; j < entry.second.size(); ++j)
+            EXPECT_TRUE(Identical(*entry.second[j], *expected.operands[j])) << "operand " << j;
+    }
+}
