@@ -51,7 +51,10 @@ void Operators::Enumerate(Consumer& consumer)
 }
 
 Reader::Reader(PDFVersion version, bool strict, ADP::Content::Consumer& next)
-    : m_Version(version), m_Strict(strict), m_Next(next)
+    : m_Version(version), m_Strict(strict), m_Next(next),
+      // A plain list takes the operator itself, where Consume would append a
+      // copy of it: the same list, without a copy of every operator read.
+      m_List(typeid(next) == typeid(Operators) ? static_cast<Operators*>(&next) : nullptr)
 {
 }
 
@@ -110,7 +113,23 @@ bool IsDamagedOperator(const Bastra::Errors& errors)
 
 bool Reader::Consume(const COS::Content::Operator& op)
 {
-    std::vector<std::unique_ptr<Operator> > built;
+    // Same results, faster: one vector serves every operator read (a call
+    // made from within the next stage builds into a vector of its own), and
+    // it is emptied however the call ends.
+    std::vector<std::unique_ptr<Operator> > own;
+    std::vector<std::unique_ptr<Operator> >& built = m_Building ? own : m_Built;
+    struct Done
+    {
+        std::vector<std::unique_ptr<Operator> >& built;
+        bool& building;
+        const bool wasBuilding;
+        ~Done()
+        {
+            built.clear();
+            building = wasBuilding;
+        }
+    } const done{built, m_Building, m_Building};
+    m_Building = true;
     try {
         Operator::Create(op, m_Version, m_Strict, built);
     } catch (Bastra::Errors& errors) {
@@ -132,14 +151,13 @@ bool Reader::Consume(const COS::Content::Operator& op)
         if (!typed)
             FOLVEX_THROW(ERR_WRONG_PARAM);
         Track(*typed);
-        if (DrawingOperator* drawing = dynamic_cast<DrawingOperator*>(typed.get())) {
+        DrawingOperator* const drawing =
+            IsDrawingOperatorType(typed->m_Type) ? dynamic_cast<DrawingOperator*>(typed.get()) : nullptr;
+        if (drawing != nullptr) {
             drawing->m_CTMCache = DecomposedMatrixC2US(m_CTM);
             drawing->m_CTMCache.Decompose();
         }
-        // A plain list takes the operator itself, where Consume would append
-        // a copy of it: the same list, without a copy of every operator read.
-        Operators* const list = typeid(m_Next) == typeid(Operators) ? static_cast<Operators*>(&m_Next) : nullptr;
-        if (list != nullptr ? list->ConsumeOwned(typed) : m_Next.Consume(*typed))
+        if (m_List != nullptr ? m_List->ConsumeOwned(typed) : m_Next.Consume(*typed))
             goOn = true;
     }
     return goOn;

@@ -102,6 +102,12 @@ public:
 
 private:
     void Track(const Operator& op);
+
+    // m_Next when it is a plain list, else null.
+    Operators* const m_List;
+    // The operators built from the operator being read.
+    std::vector<std::unique_ptr<Operator> > m_Built;
+    bool m_Building = false;
 };
 
 // The writing stage: each typed operator as an untyped one. Operators that

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "Folvex/ADP/Content/Operands.h"
 #include "Folvex/COS/ErrorCodes.h"
@@ -167,11 +168,34 @@ void Operator::Create(const COS::Content::Operator& op, PDFVersion version, bool
 {
     if (!out.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned long long>(out.size()));
-    // Built aside, so that a failure halfway through a shorthand leaves out
-    // empty instead of holding part of the group.
-    OperatorVector built;
-    BuildInto(op, version, strict, built);
-    out.swap(built);
+    // Built in place, and emptied again when a failure comes halfway through
+    // a shorthand, so that out never holds part of the group (same results,
+    // faster: a caller's vector keeps its storage from one operator to the next).
+    try {
+        BuildInto(op, version, strict, out);
+    } catch (...) {
+        out.clear();
+        throw;
+    }
+}
+
+bool IsDrawingOperatorType(OperatorType type)
+{
+    switch (type) {
+#define FOLVEX_DRAWING_CASE(name, text)                                                            \
+    case OperatorType_##name:                                                                      \
+        return std::is_base_of<DrawingOperator, Operator_##name>::value;
+        FOLVEX_KEYWORD_OPERATORS(FOLVEX_DRAWING_CASE)
+#undef FOLVEX_DRAWING_CASE
+    case OperatorType_Null:
+        return std::is_base_of<DrawingOperator, Operator_Null>::value;
+    case OperatorType_Undocumented:
+        return std::is_base_of<DrawingOperator, Operator_Undocumented>::value;
+    case OperatorType_BI_ID_EI:
+        return std::is_base_of<DrawingOperator, Operator_BI_ID_EI>::value;
+    }
+    // A code outside the table: only the object itself can tell.
+    return true;
 }
 
 std::unique_ptr<Operator> Operator::Clone() const

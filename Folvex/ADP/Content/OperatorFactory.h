@@ -11,3 +11,18 @@
 #include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/ADP/Content/TextOperators.h"
 #include "Folvex/ADP/Content/TextShowingOperator.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+namespace Content {
+
+// Whether the class that the factory builds for the type code derives from
+// DrawingOperator (true for a code outside the table): a painting operator
+// is found without asking every operator for its DrawingOperator part.
+bool IsDrawingOperatorType(OperatorType type);
+
+} // namespace Content
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

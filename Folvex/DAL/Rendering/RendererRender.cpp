@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <typeinfo>
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningHandler.h"
@@ -138,6 +139,10 @@ private:
 template <class T>
 const T& As(const ADP::Content::Operator& op)
 {
+    // Same results, faster: an operator of the class itself needs no search
+    // of its bases.
+    if (typeid(op) == typeid(T))
+        return static_cast<const T&>(op);
     const T* typed = dynamic_cast<const T*>(&op);
     if (typed == nullptr)
         FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(op.m_Type));
