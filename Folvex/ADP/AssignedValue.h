@@ -15,10 +15,11 @@
 // at(), streaming and T& bindings stay as they were. Braces assign the
 // default (m = {}) or a list (m = {1, 2}); swap exchanges the values as two
 // assignments. Only what deduces a type from the member itself sees the
-// wrapper: a pointer to the member, auto, a template given the member and a
-// plain value (std::max(m, 1.0)), and a conditional of a const class member
-// and a plain value (c ? m : T()), which the compiler does not convert to
-// the base; PlainValue(m) gives the plain value there.
+// wrapper: a pointer to the member, auto, a template of the caller's own
+// given the member and a plain value (std::swap, std::min and std::max take
+// them below), and a conditional of a const class member and a plain value
+// (c ? m : T()), which the language converts to neither side for any type
+// derived from the plain one; PlainValue(m) gives the plain value there.
 //
 // A handle derives from its handle type in the same way; for it "as read"
 // means the same object (for a list of handles, the same objects in the
@@ -315,6 +316,73 @@ const typename PlainOf<M>::Type& PlainValue(const M& member)
     return member;
 }
 
+namespace AssignedDetail {
+
+// The member's own swap, found by argument-dependent lookup.
+template <class A, class B>
+void SwapAssigned(A& left, B& right)
+{
+    swap(left, right);
+}
+
+} // namespace AssignedDetail
+
 } // namespace ADP
 } // namespace Folvex
 } // namespace Vantrelle
+
+// A call spelled std::swap, std::min, std::max or std::clamp with a member
+// and plain values would deduce two types for one parameter type of the
+// standard templates, where the plain type compiles; these take the member
+// as its plain value, so that such a call means what it means for the plain
+// type.
+namespace std {
+
+template <class T, class E>
+void swap(Vantrelle::Folvex::ADP::AssignedValue<T, E>& left, T& right)
+{
+    Vantrelle::Folvex::ADP::AssignedDetail::SwapAssigned(left, right);
+}
+
+template <class T, class E>
+void swap(T& left, Vantrelle::Folvex::ADP::AssignedValue<T, E>& right)
+{
+    Vantrelle::Folvex::ADP::AssignedDetail::SwapAssigned(left, right);
+}
+
+template <class T, class E>
+const T& min(const Vantrelle::Folvex::ADP::AssignedValue<T, E>& left, const T& right)
+{
+    const T& plain = left;
+    return right < plain ? right : plain;
+}
+
+template <class T, class E>
+const T& min(const T& left, const Vantrelle::Folvex::ADP::AssignedValue<T, E>& right)
+{
+    const T& plain = right;
+    return plain < left ? plain : left;
+}
+
+template <class T, class E>
+const T& max(const Vantrelle::Folvex::ADP::AssignedValue<T, E>& left, const T& right)
+{
+    const T& plain = left;
+    return plain < right ? right : plain;
+}
+
+template <class T, class E>
+const T& max(const T& left, const Vantrelle::Folvex::ADP::AssignedValue<T, E>& right)
+{
+    const T& plain = right;
+    return left < plain ? plain : left;
+}
+
+template <class T, class E>
+const T& clamp(const Vantrelle::Folvex::ADP::AssignedValue<T, E>& value, const T& low, const T& high)
+{
+    const T& plain = value;
+    return plain < low ? low : high < plain ? high : plain;
+}
+
+} // namespace std

@@ -306,7 +306,25 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
          Caller<double>("passed as T&", false, [](auto& m) -> S { Doubled(m); return ""; }),
          Caller<double>("passed as const T&", false, [](auto& m) -> S { return to_string(Halved(m)); }),
          Caller<double>("std::max of two", false,
-                        [](auto& m) -> S { return to_string(static_cast<double>(std::max(m, m))); })});
+                        [](auto& m) -> S { return to_string(static_cast<double>(std::max(m, m))); }),
+         Caller<double>("std::max and std::min with a plain value", false,
+                        [](auto& m) -> S {
+                            return to_string(std::max(m, 2.0)) + to_string(std::max(9.0, m)) +
+                                   to_string(std::min(m, 2.0)) + to_string(std::min(9.0, m)) +
+                                   to_string(std::clamp(m, 0.0, 1.0)) + to_string(std::clamp(m, 0.0, 5.0));
+                        }),
+         Caller<double>("std::swap with a plain value", true,
+                        [](auto& m) -> S {
+                            double other = 7;
+                            std::swap(m, other);
+                            return to_string(other);
+                        }),
+         Caller<double>("std::swap of a plain value with it", true,
+                        [](auto& m) -> S {
+                            double other = 7;
+                            std::swap(other, m);
+                            return to_string(other);
+                        })});
     RunExpressions<std::uint32_t>(
         "count", 5,
         {Caller<std::uint32_t>("m = {}", true, [](auto& m) -> S { m = {}; return ""; }),
@@ -364,6 +382,12 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
                           swap(m, other);
                           return Streamed(other);
                       }),
+         Caller<Kind>("std::swap with a plain value", true,
+                      [](auto& m) -> S {
+                          Kind other = Kind::Third;
+                          std::swap(m, other);
+                          return Streamed(other);
+                      }),
          Caller<Kind>("streamed", false, [](auto& m) -> S { return Streamed(m); }),
          Caller<Kind>("passed as T&", false, [](auto& m) -> S { Rotated(m); return ""; }),
          Caller<Kind>("passed as const T&", false, [](auto& m) -> S { return Named(m); })});
@@ -390,7 +414,7 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
                                  std::swap(m, other);
                                  return other;
                              }),
-         Caller<std::string>("std::swap with a plain value", false,
+         Caller<std::string>("std::swap with a plain value", true,
                              [](auto& m) -> S {
                                  std::string other = "z";
                                  std::swap(m, other);
@@ -453,7 +477,7 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
                           swap(other, m);
                           return to_string(other.size());
                       }),
-         Caller<List>("std::swap with a plain value", false,
+         Caller<List>("std::swap with a plain value", true,
                       [](auto& m) -> S {
                           List other{9};
                           std::swap(m, other);
@@ -485,7 +509,7 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
                          swap(m, other);
                          return to_string(other[2]);
                      }),
-         Caller<Box>("std::swap with a plain value", false,
+         Caller<Box>("std::swap with a plain value", true,
                      [](auto& m) -> S {
                          Box other{{5, 6, 7, 8}};
                          std::swap(m, other);
@@ -519,6 +543,12 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
                              NamePtr other = another;
                              using std::swap;
                              swap(m, other);
+                             return other->value;
+                         }),
+         Caller<NamePtr>("std::swap with a plain value", true,
+                         [another](auto& m) -> S {
+                             NamePtr other = another;
+                             std::swap(other, m);
                              return other->value;
                          }),
          Caller<NamePtr>("std::swap of two members", true,
