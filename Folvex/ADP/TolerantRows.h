@@ -10,6 +10,11 @@
 //                               failing the owner. .Check() as for Handle.
 //   Field::TolerantAlternatives<&X::a, &X::b>("K")  as Alternatives, the same
 //                               way: a refused value sets none of the forms.
+//   Field::TolerantPlain<&X::m>("K")  as Plain, but a value that cannot be
+//                               read (a reference to an object whose text is
+//                               damaged) leaves the member at its default and
+//                               the entry as it was found, with a warning
+//                               (unless read strictly).
 //   Field::TolerantEnum<&X::m>("K", table)  as Enum, but a value that cannot
 //                               be read (a reference to an object the file
 //                               does not hold) leaves the member at its
@@ -100,6 +105,14 @@ bool ReadEnumTolerantly(X& self, Document& document, const COS::ConstObjectPtr& 
     return ReadTolerantly([&] { return ReadEnum<P, FileValue, Table, X>(self, document, value, row); }, [] {});
 }
 
+template <auto P, class Traits, class X>
+bool ReadPlainTolerantly(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
+{
+    if (row.strict)
+        return ReadPlain<P, Traits, X>(self, document, value, row);
+    return ReadTolerantly([&] { return ReadPlain<P, Traits, X>(self, document, value, row); }, [] {});
+}
+
 template <auto P, class FileValue, class Table, class X>
 void WriteEnumIfNamed(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
@@ -133,6 +146,17 @@ FieldDescriptor<FieldDetail::ClassOf<P0>> TolerantAlternatives(const char* key)
     using X = FieldDetail::ClassOf<P0>;
     FieldDescriptor<X> row = Alternatives<P0, Ps...>(key);
     row.read = &FieldDetail::ReadAlternativesTolerantly<X, P0, Ps...>;
+    return row;
+}
+
+template <auto P,
+          class Traits = ValueTraits<typename PlainOf<typename FieldDetail::Optional<
+              typename PlainOf<FieldDetail::TypeOf<P>>::Type>::Value>::Type>,
+          class X = FieldDetail::ClassOf<P>>
+FieldDescriptor<X> TolerantPlain(const char* key)
+{
+    FieldDescriptor<X> row = Plain<P, Traits, X>(key);
+    row.read = &FieldDetail::ReadPlainTolerantly<P, Traits, X>;
     return row;
 }
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
+#include "Folvex/ADP/Document/Dictionary_Page.h"
+#include "Folvex/ADP/Document/Dictionary_PageTreeNode.h"
 #include "Folvex/ADP/Document/Dictionary_ViewerPreferences.h"
 #include "Folvex/ADP/Document/DocumentStructureTesting.h"
 #include "Folvex/COS/WarningTesting.h"
@@ -386,8 +388,13 @@ TEST_F(Dictionary_CatalogTest, ADamagedFileWithOddValuesIsReadAndRewrittenWithou
 TEST_F(Dictionary_CatalogTest, NamesOfObjectsTheFileLacksReadAsAbsent)
 {
     PdfBuilder pdf("%PDF-1.7\n");
-    COS::Testing::AddMinimalPages(pdf, "/PageLayout 6 0 R /PageMode 6 0 R /ViewerPreferences 4 0 R ");
-    pdf.Add(4, "<< /Direction 6 0 R /Duplex 6 0 R /NonFullScreenPageMode 6 0 R /PrintScaling 6 0 R >>");
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /PageLayout 6 0 R /PageMode 6 0 R /ViewerPreferences 4 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /UserUnit 6 0 R >>");
+    const std::string preferences = "<< /Direction 6 0 R /Duplex 6 0 R /NonFullScreenPageMode 6 0 R /PrintScaling "
+                                    "6 0 R /HideToolbar 6 0 R /HideMenubar 6 0 R /HideWindowUI 6 0 R /FitWindow 6 "
+                                    "0 R /CenterWindow 6 0 R /DisplayDocTitle 6 0 R >>";
+    pdf.Add(4, preferences);
     pdf.Add(5, "<< /Title (T) /Trapped 6 0 R /Company (X) >>");
     pdf.Add(6, "<< /Broken [ ");
     pdf.StartXRef(pdf.Table("/Size 7 /Root 1 0 R /Info 5 0 R"));
@@ -403,15 +410,20 @@ TEST_F(Dictionary_CatalogTest, NamesOfObjectsTheFileLacksReadAsAbsent)
     const Dictionary_ViewerPreferences& prefs = *catalog->viewerPreferences;
     EXPECT_EQ(prefs.Direction, Dictionary_ViewerPreferences::Direction::L2R);
     EXPECT_EQ(prefs.Duplex, Dictionary_ViewerPreferences::Duplex::NotSet);
+    EXPECT_FALSE(prefs.HideToolbar || prefs.HideMenubar || prefs.HideWindowUI || prefs.FitWindow ||
+                 prefs.CenterWindow || prefs.DisplayDocTitle);
     EXPECT_EQ(info->title.value, u"T");
     EXPECT_EQ(info->trapped, Dictionary_DocumentInformation::Trapped::Unknown);
-    EXPECT_EQ(warnings.Codes(), std::vector<std::string>(7, CodeText(ERR_PDF_SYNTAX)));
+    const Dictionary_PagePtr page = catalog->pages->kids[0].second;
+    ASSERT_FALSE(page.IsEmpty());
+    EXPECT_EQ(page->userUnit, 1.0);
+    EXPECT_EQ(warnings.Codes(), std::vector<std::string>(14, CodeText(ERR_PDF_SYNTAX)));
+    EXPECT_TRUE(page->SaveSerialize()->dictItems.Get("UserUnit")->IsEqual(*Parse("[6 0 R]")->arrayItems[0]));
     const COS::ObjectPtr written = catalog->SaveSerialize();
     const COS::ObjectPtr reference = Parse("[6 0 R]")->arrayItems[0];
     EXPECT_TRUE(written->dictItems.Get("PageLayout")->IsEqual(*reference));
     EXPECT_TRUE(written->dictItems.Get("PageMode")->IsEqual(*reference));
-    EXPECT_TRUE(catalog->viewerPreferences->SaveSerialize()->IsEqual(
-        *Parse("<< /Direction 6 0 R /Duplex 6 0 R /NonFullScreenPageMode 6 0 R /PrintScaling 6 0 R >>")));
+    EXPECT_TRUE(catalog->viewerPreferences->SaveSerialize()->IsEqual(*Parse(preferences)));
     EXPECT_TRUE(info->SaveSerialize()->IsEqual(*Parse("<< /Title (T) /Trapped 6 0 R /Company (X) >>")));
 }
 

@@ -124,7 +124,7 @@ const FieldTable<Dictionary_Page>& Dictionary_Page::Fields()
         Field::TolerantHandle<&X::tabOrder>("Tabs"),
         Field::TolerantHandle<&X::templateInstantiated>("TemplateInstantiated"),
         Field::TolerantHandle<&X::presSteps>("PresSteps"),
-        Field::Plain<&X::userUnit>("UserUnit"),
+        Field::TolerantPlain<&X::userUnit>("UserUnit"),
         Field::TolerantHandle<&X::viewports>("VP"),
     };
     return table;

@@ -195,12 +195,12 @@ Dictionary_ViewerPreferences::~Dictionary_ViewerPreferences() = default;
 const FieldTable<Dictionary_ViewerPreferences>& Dictionary_ViewerPreferences::Fields()
 {
     static const FieldTable<Prefs> table = {
-        Field::Plain<&Prefs::HideToolbar>("HideToolbar"),
-        Field::Plain<&Prefs::HideMenubar>("HideMenubar"),
-        Field::Plain<&Prefs::HideWindowUI>("HideWindowUI"),
-        Field::Plain<&Prefs::FitWindow>("FitWindow"),
-        Field::Plain<&Prefs::CenterWindow>("CenterWindow"),
-        Field::Plain<&Prefs::DisplayDocTitle>("DisplayDocTitle"),
+        Field::TolerantPlain<&Prefs::HideToolbar>("HideToolbar"),
+        Field::TolerantPlain<&Prefs::HideMenubar>("HideMenubar"),
+        Field::TolerantPlain<&Prefs::HideWindowUI>("HideWindowUI"),
+        Field::TolerantPlain<&Prefs::FitWindow>("FitWindow"),
+        Field::TolerantPlain<&Prefs::CenterWindow>("CenterWindow"),
+        Field::TolerantPlain<&Prefs::DisplayDocTitle>("DisplayDocTitle"),
         Field::TolerantEnum<&Prefs::NonFullScreenPageMode>("NonFullScreenPageMode", PageModes()),
         Field::TolerantEnum<&Prefs::Direction>("Direction", Directions()),
         Field::TolerantEnum<&Prefs::ViewArea>("ViewArea", Boundaries()),
