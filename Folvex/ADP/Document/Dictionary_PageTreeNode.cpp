@@ -94,6 +94,10 @@ bool ReadCount(Dictionary_PageTreeNode& self, Document& document, const COS::Con
 
 void WriteCount(const Dictionary_PageTreeNode& self, COS::Object& out)
 {
+    // A count turned down is written back as the file has it while the
+    // member is as read; a missing one is written as the 0 it reads as.
+    if (!self.countRead && self.count.AsRead() && self.keptEntries.Get("Count"))
+        return;
     out.dictItems.Set("Count", MakeInteger(self.count.Get()));
 }
 

@@ -185,12 +185,18 @@ TEST_F(Dictionary_PageTreeNodeTest, KidsAreRequiredAndCheckedAndABadCountReadsAs
                   CodeText(row.code));
     }
     // The tree is walked by /Kids: a count that is missing, no number or
-    // outside a page count reads as 0, not read, and the node is kept.
+    // outside a page count reads as 0, not read, and the node is kept. A
+    // count turned down is written back as read until a caller sets one; a
+    // missing one is written as 0.
     for (const std::string count : {"", "/Count /Two", "/Count -1", "/Count 4294967296", "/Count 99 0 R"}) {
         SCOPED_TRACE(count);
-        const Dictionary_PageTreeNode node(*document, Parse("<< /Type /Pages /Kids [] " + count + " >>"));
+        Dictionary_PageTreeNode node(*document, Parse("<< /Type /Pages /Kids [] " + count + " >>"));
         EXPECT_EQ(node.count, 0u);
         EXPECT_FALSE(node.countRead);
+        EXPECT_TRUE(Written(node.SaveSerialize(),
+                            "<< /Type /Pages /Kids [] " + (count.empty() ? std::string("/Count 0") : count) + " >>"));
+        node.count = 0;
+        EXPECT_TRUE(Written(node.SaveSerialize(), "<< /Type /Pages /Kids [] /Count 0 >>"));
     }
     // An indirect kids array and count are read through their references;
     // the kids are written back inline.
