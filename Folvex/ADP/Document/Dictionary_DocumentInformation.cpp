@@ -57,7 +57,9 @@ void Info::WriteText(const Info& self, COS::Object& out)
 {
     const TextString& text = self.*Member;
     const TextAsRead& asRead = self.textsAsRead[Slot];
-    if (asRead.entry && text.value == asRead.text && (!text.value.empty() || (self.*Member).AsRead()))
+    // The form read (a reference, UTF-16) stays while the member is as read;
+    // a caller's text, the same text included, is written as a direct string.
+    if (asRead.entry && text.value == asRead.text && (self.*Member).AsRead())
         out.dictItems.Set(c_TextKeys[Slot], Copy(asRead.entry));
     else if (!text.value.empty())
         out.dictItems.Set(c_TextKeys[Slot], text.SaveSerialize());

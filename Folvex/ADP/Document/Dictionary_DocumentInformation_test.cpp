@@ -125,6 +125,14 @@ TEST_F(Dictionary_DocumentInformationTest, ChangedMembersAreWrittenInTheStandard
     empty.author.value.clear();
     empty.subject.value = u"S";
     EXPECT_TRUE(empty.SaveSerialize()->IsEqual(*Parse("<< /Author () /Subject (S) /Keywords () >>")));
+    // A caller's text equal to the one read is a direct string; the same
+    // text written in place counts as unchanged and keeps the form read.
+    Info same(*document, Parse("<< /Title " + Ref(Put("(Report)")) + " /Subject <FEFF0041> >>"));
+    TextString assigned;
+    assigned.value = u"Report";
+    same.title = assigned;
+    same.subject.value = u"A";
+    EXPECT_TRUE(same.SaveSerialize()->IsEqual(*Parse("<< /Title (Report) /Subject <FEFF0041> >>")));
     // A replaced date with the fields of the old one is a new date all the same.
     Info again(*document, Parse("<< /CreationDate (D:2020) >>"));
     again.creationDate.Reset(new Date(static_cast<const DateFields&>(*again.creationDate)));

@@ -42,6 +42,9 @@ Dictionary_WebCapture_Command::Dictionary_WebCapture_Command() = default;
 Dictionary_WebCapture_Command::Dictionary_WebCapture_Command(Document& document, const COS::ConstObjectPtr& object)
     : TypedDictionary(document, object)
 {
+    // A command without /URL is refused here, before any row is read.
+    if (!object->dictItems.Get("URL"))
+        FOLVEX_THROW(ERR_PDF_STRUCTURE, "URL");
     ReadFields(*this, document, object);
 }
 
