@@ -191,6 +191,51 @@ TEST_F(RendererGroups, SoftMasksMatchOtherRenderers)
         Compare(std::string("mask-") + m.name, SoftMaskPage(m), m, 3, {"s=\"luminosity\"", "s=\"alpha\""}, 90, 120);
 }
 
+// A fill whose edges cross pixels, painted in a group of each device space
+// (isolated or not) over a backdrop, shows on every target model as the same
+// fill painted without the group, its partly covered pixels included: the
+// group's pixels keep the fill's colour at every alpha. Where the group's
+// space is the target's, mutool's pixels agree too (within its different
+// sampling of the edges).
+TEST_F(RendererGroups, PartlyCoveredPixelsOfAGroupShowAsWithoutIt)
+{
+    const struct
+    {
+        const char* space;
+        const char* colour;
+        const char* model; // of the target whose device space it is
+    } fills[] = {{"/DeviceGray", "0.3 g", "gray"},
+                 {"/DeviceRGB", "0.9 0.2 0.1 rg", "rgb"},
+                 {"/DeviceCMYK", "0.1 0.8 0.7 0.1 k", "cmyk"}};
+    for (const Model& m : models)
+        for (const auto& fill : fills)
+            for (const char* isolated : {"/I true", "/I false"})
+            {
+                const std::string name = std::string("edges-") + m.name + "-" + (fill.space + 1) + "-" + (isolated + 3);
+                const std::string backdrop = "q " + m.backdrop1 + " 0 0 20 20 re f Q ";
+                const std::string shape = std::string(fill.colour) + " 5 5 10.5 10.5 re f";
+                const std::string path = Path(name + ".pdf"), plainPath = Path(name + "-plain.pdf");
+                WriteBytes(path, Testing::OnePagePdf("[0 0 20 20]", "<< /XObject << /G 5 0 R >> >>",
+                                                     backdrop + "/G Do",
+                                                     {Form(std::string("/BBox [0 0 20 20] /Group << /S /Transparency "
+                                                                       "/CS ") +
+                                                               fill.space + " " + isolated + " >>",
+                                                           shape)}));
+                WriteBytes(plainPath, Testing::OnePagePdf("[0 0 20 20]", "<< >>", backdrop + shape));
+                const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, m.space, false);
+                const Testing::RenderedPage plain = Testing::RenderPage(OpenCore(plainPath), 0, 72, m.space, false);
+                EXPECT_EQ(Testing::DifferingPixels(ours, plain, 2, 0), 0u) << name << " against the plain fill";
+                if (std::string(fill.model) != m.name)
+                    continue;
+                const std::string mupdf = Path(name + "-mupdf." + (m.space == ColorSpace::CMYK ? "pam"
+                                                                     : m.space == ColorSpace::Gray18 ? "pgm"
+                                                                                                     : "ppm"));
+                ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(m.mutool) + " -o '" +
+                                                     mupdf + "' '" + path + "' 1 2>/dev/null"));
+                EXPECT_EQ(Testing::DifferingPixels(ours, Testing::ReadPNM(mupdf), 12, 0), 0u) << name << " against mutool";
+            }
+}
+
 // A group whose colour space has four components but is drawn in RGB (its
 // best match) is read as RGB when converted for a gray page, never as four
 // colour bytes a pixel.

@@ -68,23 +68,24 @@ TEST(MaskedBlending, CoversTimesMaskDecideEveryPixel)
     };
     // Pixel (10, 20, 30, 40, 100) under colour (200, 0, 0, 0, alpha).
     const Case cases[] = {
-        // The rule's own numbers: an opaque colour is copied, half alpha
-        // blends each byte and the alpha byte.
+        // An opaque colour is copied; half alpha blends each byte (the
+        // pixel's own weighed by its alpha as well) and the alpha byte.
         {255, 255, true, 255, {200, 0, 0, 0, 255}},
-        {255, 255, true, 128, {105, 10, 15, 20, 178}},
-        {255, 255, false, 128, {105, 10, 15, 20, 178}},
+        {255, 255, true, 128, {147, 6, 8, 11, 178}},
+        {255, 255, false, 128, {147, 6, 8, 11, 178}},
         // Mask 0 hides whatever the cover; cover 0 hides whatever the mask.
         {0, 255, true, 255, {10, 20, 30, 40, 100}},
         {255, 0, false, 255, {10, 20, 30, 40, 100}},
         {255, 0, true, 255, {10, 20, 30, 40, 100}},
         // Without a cover array the one cover still counts: (128 x 255 +
         // 255) >> 8 = 128, alpha (255 x 129) >> 8 = 128.
-        {255, 128, false, 255, {105, 10, 15, 20, 178}},
+        {255, 128, false, 255, {147, 6, 8, 11, 178}},
         // Cover 1 under mask 255 stays 1: alpha (255 x 2) >> 8 = 1, which
-        // moves the alpha byte by 1 - ((100 + 255) >> 8) = 0.
-        {255, 1, true, 255, {10, 19, 29, 39, 100}},
+        // moves the alpha byte by 1 - ((100 + 255) >> 8) = 0 and the inks
+        // by at most a step.
+        {255, 1, true, 255, {12, 20, 30, 40, 100}},
         // Cover 255 under mask 128 is 128.
-        {128, 255, true, 255, {105, 10, 15, 20, 178}},
+        {128, 255, true, 255, {147, 6, 8, 11, 178}},
     };
     for (const Case& c : cases)
     {

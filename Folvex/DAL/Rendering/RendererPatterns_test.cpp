@@ -283,8 +283,8 @@ TEST_F(PatternState, UncolouredCellsPaintTheGivenColourWithTheFillAlpha)
         Run("/Half gs /RGB cs 1 0 0 /P scn 0 0 20 10 re f 0 0 1 rg 0 10 20 10 re f",
             {Tiling(2, "[0 0 10 10]", 10, 10, "0 1 0 rg 0 0 10 10 re f BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI")});
     EXPECT_TRUE(warnings.empty());
-    EXPECT_EQ(At(5, 5), (std::vector<int>{255, 127, 127, 128}));
-    EXPECT_EQ(At(5, 15), (std::vector<int>{127, 127, 255, 128}));
+    EXPECT_EQ(At(5, 5), (std::vector<int>{255, 0, 0, 128}));
+    EXPECT_EQ(At(5, 15), (std::vector<int>{0, 0, 255, 128}));
 }
 
 TEST_F(PatternState, GlyphProceduresInUncolouredCellsPaintTheGivenColour)

@@ -203,16 +203,16 @@ TEST(Renderer, PaintsCoverageIntoEveryFormat)
         ColorSpace space;
         bool alpha;
         std::vector<double> colour;
-        std::vector<std::uint8_t> halfCovered; // column 0: cover 128, alpha 128
+        std::vector<std::uint8_t> halfCovered; // column 0: cover 128, alpha 128 (with an alpha byte: the colour itself at half alpha over the transparent page)
         std::vector<std::uint8_t> covered;     // columns 1 to 3
     };
     const Case cases[] = {
         {ColorSpace::Gray18, false, {0}, {127}, {0}},
-        {ColorSpace::Gray18, true, {0}, {127, 128}, {0, 255}},
+        {ColorSpace::Gray18, true, {0}, {0, 128}, {0, 255}},
         {ColorSpace::SRGB, false, {0, 0, 0}, {127, 127, 127}, {0, 0, 0}},
-        {ColorSpace::SRGB, true, {0, 0, 0}, {127, 127, 127, 128}, {0, 0, 0, 255}},
+        {ColorSpace::SRGB, true, {0, 0, 0}, {0, 0, 0, 128}, {0, 0, 0, 255}},
         {ColorSpace::CMYK, false, {0, 0, 0, 1}, {0, 0, 0, 127}, {0, 0, 0, 255}},
-        {ColorSpace::CMYK, true, {0, 0, 0, 1}, {0, 0, 0, 127, 128}, {0, 0, 0, 255, 255}},
+        {ColorSpace::CMYK, true, {0, 0, 0, 1}, {0, 0, 0, 255, 128}, {0, 0, 0, 255, 255}},
     };
     for (const Case& c : cases)
     {

@@ -296,18 +296,36 @@ public:
     {
         agg::int8u colour[pix_width];
         blender_type::colour_bytes(c, colour);
-        for (unsigned i = 0; i < unsigned(pix_width); ++i)
+        const unsigned a = blender_type::has_alpha ? p[blender_type::alpha_offset] : 255;
+        if (a == 255)
         {
-            if (blender_type::has_alpha && i == unsigned(blender_type::alpha_offset))
-                continue;
-            const int pv = p[i];
-            p[i] = agg::int8u(((int(colour[i]) - pv) * int(alpha) + (pv << 8)) >> 8);
+            for (unsigned i = 0; i < unsigned(pix_width); ++i)
+            {
+                if (blender_type::has_alpha && i == unsigned(blender_type::alpha_offset))
+                    continue;
+                const int pv = p[i];
+                p[i] = agg::int8u(((int(colour[i]) - pv) * int(alpha) + (pv << 8)) >> 8);
+            }
+        }
+        else
+        {
+            // Over a pixel that is not opaque, the old colour counts by its
+            // own alpha too (weights alpha x 255 and a x (255 - alpha)), as
+            // the compositing of groups and knockouts reads colours: mixed
+            // as over an opaque pixel, a transparent pixel's colour bytes
+            // would darken or lighten every partly covered pixel of a group.
+            const unsigned newWeight = alpha * 255;
+            const unsigned oldWeight = a * (255 - alpha);
+            const unsigned total = newWeight + oldWeight;
+            for (unsigned i = 0; i < unsigned(pix_width) && total != 0; ++i)
+            {
+                if (i == unsigned(blender_type::alpha_offset))
+                    continue;
+                p[i] = agg::int8u((unsigned(colour[i]) * newWeight + unsigned(p[i]) * oldWeight + total / 2) / total);
+            }
         }
         if (blender_type::has_alpha)
-        {
-            const unsigned a = p[blender_type::alpha_offset];
             p[blender_type::alpha_offset] = agg::int8u(alpha + a - ((a * alpha + 255) >> 8));
-        }
     }
 
     // The colour at the cover: nothing for alpha 0, a store at full alpha.

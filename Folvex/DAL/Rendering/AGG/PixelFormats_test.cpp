@@ -104,7 +104,7 @@ TEST(PixelFormats, LongOpaqueSpansBlendAsEachPixelDoes)
 TEST(PixelFormats, GrayAlphaBlendsColourAndAlpha)
 {
     CheckBlends<pixfmt_alpha_blend_graya>({
-        {{0, 0}, {200, 255}, 128, {100, 128}},
+        {{0, 0}, {200, 255}, 128, {200, 128}}, // over nothing: the colour itself
         {{50, 255}, {0, 128}, 255, {25, 255}},
         {{0, 0}, {10, 255}, 255, {10, 255}},
         {{9, 40}, {200, 0}, 255, {9, 40}},
@@ -123,9 +123,9 @@ TEST(PixelFormats, RGBBlendsEachComponent)
 TEST(PixelFormats, RGBABlendsColourAndAlpha)
 {
     CheckBlends<pixfmt_alpha_blend_rgba>({
-        {{0, 0, 0, 0}, {255, 0, 0, 255}, 128, {127, 0, 0, 128}},
+        {{0, 0, 0, 0}, {255, 0, 0, 255}, 128, {255, 0, 0, 128}}, // over nothing: the colour itself
         {{10, 20, 30, 255}, {200, 100, 50, 0}, 255, {10, 20, 30, 255}},
-        {{0, 0, 0, 100}, {0, 0, 255, 200}, 255, {0, 0, 199, 221}},
+        {{0, 0, 0, 100}, {0, 0, 255, 200}, 255, {0, 0, 230, 221}}, // the old colour by its alpha too
         {{0, 0, 0, 0}, {9, 8, 7, 255}, 255, {9, 8, 7, 255}},
     });
 }
@@ -143,21 +143,22 @@ TEST(PixelFormats, CMYKAKeepsAnOpaquePixelOpaque)
 {
     CheckBlends<pixfmt_alpha_blend_cmyka>({
         {{0, 0, 0, 0, 255}, {255, 0, 0, 0, 100}, 255, {99, 0, 0, 0, 255}},
-        {{0, 0, 0, 0, 0}, {0, 0, 0, 255, 255}, 128, {0, 0, 0, 127, 128}},
+        {{0, 0, 0, 0, 0}, {0, 0, 0, 255, 255}, 128, {0, 0, 0, 255, 128}},
         {{1, 2, 3, 4, 5}, {0, 0, 0, 0, 255}, 255, {0, 0, 0, 0, 255}},
     });
 }
 
 // The masked span blending's CMYK+alpha step by components blends as the
-// format: half ink over a light pixel at full cover.
+// format: half ink over a light, partly transparent pixel at full cover
+// (the pixel's inks weigh by its alpha of 100 as well).
 TEST(PixelFormats, CMYKAWrapperBlendsByComponents)
 {
     std::uint8_t pixel[5] = {10, 20, 30, 40, 100};
     copy_or_blend_cmyka_wrapper::copy_or_blend_pix(pixel, 200, 0, 0, 0, 128, 255);
-    EXPECT_EQ(std::vector<int>(pixel, pixel + 5), std::vector<int>({105, 10, 15, 20, 178}));
+    EXPECT_EQ(std::vector<int>(pixel, pixel + 5), std::vector<int>({147, 6, 8, 11, 178}));
     // Alpha 0 leaves the pixel; full alpha at full cover stores the colour.
     copy_or_blend_cmyka_wrapper::copy_or_blend_pix(pixel, 9, 9, 9, 9, 0, 255);
-    EXPECT_EQ(std::vector<int>(pixel, pixel + 5), std::vector<int>({105, 10, 15, 20, 178}));
+    EXPECT_EQ(std::vector<int>(pixel, pixel + 5), std::vector<int>({147, 6, 8, 11, 178}));
     copy_or_blend_cmyka_wrapper::copy_or_blend_pix(pixel, 1, 2, 3, 4, 255, 255);
     EXPECT_EQ(std::vector<int>(pixel, pixel + 5), std::vector<int>({1, 2, 3, 4, 255}));
 }
