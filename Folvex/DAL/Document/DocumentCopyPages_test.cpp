@@ -475,6 +475,9 @@ TEST_F(DocumentCopyPagesTest, LossyImagesDrawAndReadBeforeTheCopyIsSaved)
          "/Filter /DCTDecode /ColorSpace /DeviceRGB /BitsPerComponent 8 /Mask [0 90 0 90 0 255]", jpeg},
         {"jpeg 2000", "/Filter /JPXDecode /ColorSpace /DeviceRGB /BitsPerComponent 8", jpx},
         {"jpeg 2000 naming no colour space", "/Filter /JPXDecode", jpx},
+        // The codec gives the depth: it may be left out, or wrong.
+        {"jpeg 2000 naming no depth", "/Filter /JPXDecode /ColorSpace /DeviceRGB", jpx},
+        {"jpeg 2000 naming another depth", "/Filter /JPXDecode /ColorSpace /DeviceRGB /BitsPerComponent 16", jpx},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -7,6 +7,7 @@
 
 #include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/FilterNames.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
@@ -210,10 +211,34 @@ bool Image::IsMask() const
     return m_Inline ? m_ImageMask : XObject().ImageMask;
 }
 
+namespace {
+
+// Whether a /Filter entry names JPXDecode (a direct name, or a name of a
+// direct array).
+bool NamesJpx(const COS::ConstObjectPtr& filter)
+{
+    const auto isJpx = [](const COS::ConstObjectPtr& name) {
+        return name && name->kind == COS::Object::Type::Name && COS::IsFilterNameJPX(name->valueText);
+    };
+    if (!filter)
+        return false;
+    if (filter->kind != COS::Object::Type::Array)
+        return isJpx(filter);
+    for (std::size_t i = 0; i < filter->arrayItems.Size(); ++i)
+        if (isJpx(filter->arrayItems[i]))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A JPEG 2000 image takes its depth from its codec, and its colour space too
+// where the dictionary names none: while it still carries the codec (a copy
+// not yet saved), both come from a decoded copy, as a read file gives them.
 const ADP::Stream_XObject_Image& Image::Layout(std::shared_ptr<const ADP::Stream_XObject_Image>& decoded) const
 {
     const ADP::Stream_XObject_Image& image = XObject();
-    if (!image.ColorSpace.IsEmpty())
+    if (!image.ColorSpace.IsEmpty() && !NamesJpx(image.keptEntries.Get("Filter")))
         return image;
     return ImageWithSamples(m_XObject, decoded);
 }
@@ -259,18 +284,28 @@ ColorSpace Image::GetColorSpace() const
 {
     if (HasMask())
         return ColorSpace::AdobeRGB;
-    ColorSpace match = ColorSpace::SRGB;
-    GetBestCSMatch(GetColorSpaceADP(), match);
-    return match == ColorSpace::CMYK ? ColorSpace::AdobeRGB : match;
+    return OutputSpace(GetColorSpaceADP());
 }
 
 std::uint8_t Image::GetBPC() const
 {
     // An XObject without colour space that is no mask fails here as in the
     // other getters that read the colour space.
-    if (GetColorSpaceADP()->Family == Family::Indexed || HasMask())
+    return OutputBits(GetColorSpaceADP(), HasMask() ? 8 : GetBPCADP());
+}
+
+ColorSpace Image::OutputSpace(const ADP::ColorSpacePtr& space)
+{
+    ColorSpace match = ColorSpace::SRGB;
+    GetBestCSMatch(space, match);
+    return match == ColorSpace::CMYK ? ColorSpace::AdobeRGB : match;
+}
+
+std::uint8_t Image::OutputBits(const ADP::ColorSpacePtr& space, std::uint8_t bits)
+{
+    if (space->Family == Family::Indexed)
         return 8;
-    return GetBPCADP() > 8 ? GetBPCADP() : 8;
+    return bits > 8 ? bits : 8;
 }
 
 Folvex::MemoryObject Image::GetSamples() const
@@ -281,16 +316,27 @@ Folvex::MemoryObject Image::GetSamples() const
 
     const std::uint32_t width = GetWidth();
     const std::uint32_t height = GetHeight();
-    const ADP::ColorSpacePtr space = GetColorSpaceADP();
-    const std::uint8_t bits = GetBPCADP();
+    // The layout is read once: an image that still carries its codec is
+    // decoded for it, and those samples serve below.
+    std::shared_ptr<const ADP::Stream_XObject_Image> decoded;
+    ADP::ColorSpacePtr space;
+    std::uint8_t bits = 0;
+    if (m_Inline || IsMask()) {
+        space = GetColorSpaceADP();
+        bits = GetBPCADP();
+    } else {
+        const ADP::Stream_XObject_Image& layout = Layout(decoded);
+        space = layout.ColorSpace;
+        bits = layout.BitsPerComponent;
+    }
     const std::uint8_t components = Colors::GetCompNum(space);
     const std::uint64_t sourceStride = Helpers::CalcMinStride(width, components, bits);
     std::vector<double> decode = m_Inline ? m_Decode : XObject().Decode;
     Folvex::MemoryObject padded;
-    std::shared_ptr<const ADP::Stream_XObject_Image> decoded;
+    if (!m_Inline && !decoded)
+        ImageWithSamples(m_XObject, decoded);
     const std::uint8_t* samples =
-        WholeRows(m_Inline ? m_Samples : DecodedData(ImageWithSamples(m_XObject, decoded)), height, sourceStride,
-                  padded);
+        WholeRows(m_Inline ? m_Samples : DecodedData(decoded ? *decoded : XObject()), height, sourceStride, padded);
     // Samples decoded from a codec that gives another layout than the
     // dictionary reports (a JPEG 2000 image names its own space and depth)
     // would be read wrongly: they are refused.
@@ -321,8 +367,9 @@ Folvex::MemoryObject Image::GetSamples() const
         }
     }
 
-    const ColorSpace target = GetColorSpace();
-    const std::uint8_t bitsOut = GetBPC();
+    const bool masked = HasMask();
+    const ColorSpace target = masked ? ColorSpace::AdobeRGB : OutputSpace(space);
+    const std::uint8_t bitsOut = masked ? 8 : OutputBits(space, bits);
     const std::uint64_t outputStride = Helpers::CalcMinStride(width, Colors::GetCompNum(target), bitsOut);
     Folvex::MemoryObject converted = ZeroBlock(height, outputStride);
     boost::shared_array<std::uint8_t> cache;

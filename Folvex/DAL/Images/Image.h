@@ -126,6 +126,10 @@ private:
     // the decoded copy's in decoded, whose space and depth the codec gives,
     // as the image reads once saved. Pin the XObject around the call.
     const ADP::Stream_XObject_Image& Layout(std::shared_ptr<const ADP::Stream_XObject_Image>& decoded) const;
+    // The working space and depth of the samples given out for a colour
+    // space and depth of the image's own (no mask).
+    static ColorSpace OutputSpace(const ADP::ColorSpacePtr& space);
+    static std::uint8_t OutputBits(const ADP::ColorSpacePtr& space, std::uint8_t bits);
 
     std::uint32_t m_Width = 0;
     std::uint32_t m_Height = 0;
