@@ -198,6 +198,14 @@ TEST_F(RendererShading, RampHoldsTheColoursOfTheWholeDomain)
     // A ramp of another colour type than the target's model cannot take
     // its colours.
     EXPECT_THROW(gray.FillColorArray(*document, FrameOf(document, "Half"), 0.0, 1.0, one.data()), boost::bad_any_cast);
+    // Nor can a span generator of another colour type than the target's.
+    {
+        const double domain[4] = {0.0, 1.0, 0.0, 1.0};
+        const Renderer::ShadingFrame frame = FrameOf(document, "TwoIn");
+        SpanGenerator<agg::rgba8> generator(gray, *document, frame, agg::trans_affine(), domain);
+        std::vector<agg::rgba8> span(4);
+        EXPECT_THROW(generator.generate(span.data(), 0, 0, 4), boost::bad_any_cast);
+    }
     // A frame without any function (a shading made in memory) falls back on
     // the empty array, which refuses access as every empty handle does.
     Renderer::ShadingFrame bare = FrameOf(document, "Half");

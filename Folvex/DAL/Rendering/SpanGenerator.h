@@ -11,6 +11,8 @@
 #include <agg_color_rgba.h>
 #include <agg_span_interpolator_linear.h>
 #include <agg_trans_affine.h>
+#include <boost/any.hpp>
+#include <boost/throw_exception.hpp>
 
 #include "Folvex/DAL/Rendering/AGG/ColorCMYKA.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
@@ -105,9 +107,15 @@ public:
             }
         }
         const std::size_t count = m_Inputs.size() / 2;
-        if (count != 0)
-            m_Renderer.EvaluateShadingColors(m_Core, m_Frame, 2, m_Inputs.data(), count, m_Converted);
         const std::size_t components = ColorComponents<Color>::value;
+        if (count != 0)
+        {
+            m_Renderer.EvaluateShadingColors(m_Core, m_Frame, 2, m_Inputs.data(), count, m_Converted);
+            // Colours of the target's model that are not of the generator's
+            // colour type cannot be taken.
+            if (m_Converted.size() != components * count)
+                boost::throw_exception(boost::bad_any_cast());
+        }
         std::size_t next = 0;
         for (unsigned i = 0; i < len; ++i)
         {
