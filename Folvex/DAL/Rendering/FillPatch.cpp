@@ -50,7 +50,7 @@ bool PatchColorFlat(const Patch& patch, int count)
     static const int edges[4][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}};
     for (int k = 0; k < count && k < 4; ++k)
         for (const auto& e : edges)
-            if (std::abs(int(patch.m_Color[4 * e[0] + k]) - int(patch.m_Color[4 * e[1] + k])) > 2)
+            if (std::abs(int(patch.color[4 * e[0] + k]) - int(patch.color[4 * e[1] + k])) > 2)
                 return false;
     return true;
 }
@@ -71,18 +71,18 @@ void SplitPatch(const Patch& patch, int count, Patch quarters[4])
                 quarters[q].m_Y[4 * i + j] = gy[origin[q][0] + i][origin[q][1] + j];
             }
     for (int q = 0; q < 4; ++q)
-        std::fill(std::begin(quarters[q].m_Color), std::end(quarters[q].m_Color), 0);
+        std::fill(std::begin(quarters[q].color), std::end(quarters[q].color), 0);
     for (int k = 0; k < count && k < 4; ++k)
     {
-        const int c0 = patch.m_Color[k], c1 = patch.m_Color[4 + k], c2 = patch.m_Color[8 + k],
-                  c3 = patch.m_Color[12 + k];
+        const int c0 = patch.color[k], c1 = patch.color[4 + k], c2 = patch.color[8 + k],
+                  c3 = patch.color[12 + k];
         const int e01 = (c0 + c1) >> 1, e13 = (c1 + c3) >> 1, e32 = (c3 + c2) >> 1, e20 = (c2 + c0) >> 1;
         const int centre = (e20 + e13) >> 1;
         const int slots[4][4] = {{c0, e01, e20, centre}, {e20, centre, c2, e32}, {e01, c1, centre, e13},
                                  {centre, e13, e32, c3}};
         for (int q = 0; q < 4; ++q)
             for (int s = 0; s < 4; ++s)
-                quarters[q].m_Color[4 * s + k] = static_cast<unsigned char>(slots[q][s]);
+                quarters[q].color[4 * s + k] = static_cast<unsigned char>(slots[q][s]);
     }
 }
 

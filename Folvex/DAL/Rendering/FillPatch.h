@@ -133,11 +133,11 @@ private:
         m_Leaf.add_path(curve, 0);
         color_type color;
         if (m_Ramp != nullptr)
-            color = (*m_Ramp)[std::min<std::size_t>(patch.m_Color[0], m_Ramp->size() - 1)];
+            color = (*m_Ramp)[std::min<std::size_t>(patch.color[0], m_Ramp->size() - 1)];
         else
         {
-            const double v[4] = {patch.m_Color[0] / 255.0, patch.m_Color[1] / 255.0, patch.m_Color[2] / 255.0,
-                                 patch.m_Color[3] / 255.0};
+            const double v[4] = {patch.color[0] / 255.0, patch.color[1] / 255.0, patch.color[2] / 255.0,
+                                 patch.color[3] / 255.0};
             GouraudColor(v, color);
         }
         m_Solid.color(color);

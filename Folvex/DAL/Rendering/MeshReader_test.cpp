@@ -124,7 +124,7 @@ protected:
             }
         const unsigned char corners[4] = {c0, c1, c2, c3};
         for (int k = 0; k < 4; ++k)
-            patch.m_Color[4 * k] = corners[k];
+            patch.color[4 * k] = corners[k];
         return patch;
     }
 

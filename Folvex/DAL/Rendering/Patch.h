@@ -7,10 +7,10 @@ namespace Folvex {
 namespace DAL {
 namespace Rendering {
 
-// The members keep the names the type was given where it is defined; the
-// mesh readers and the patch filler use them as they are. (A second name
-// for each array would take a union, whose arrays C++ lets be read only
-// under the name last written.)
+// The coordinates keep the names the outline's vertex source reads them by,
+// and the corner colours the name the patch filler gives them. (A second
+// name for each array would take a union, whose arrays C++ lets be read
+// only under the name last written.)
 struct Patch
 {
     // Row-major: the point of row r and column c (0 to 3) is element 4r + c.
@@ -19,7 +19,7 @@ struct Patch
     // Four corners of four channel bytes each, corner-major: channel m of
     // corner k is element 4k + m. Corner 0 is the point (0, 0), 1 is (0, 3),
     // 2 is (3, 0) and 3 is (3, 3). Only the target's channels are set.
-    unsigned char m_Color[16];
+    unsigned char color[16];
 };
 
 } // namespace Rendering

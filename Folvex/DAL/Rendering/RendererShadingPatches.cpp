@@ -176,7 +176,7 @@ void Renderer::DrawPatchMeshShading(const Options& options, Core& core, const Sh
         static const int flipped[4] = {3, 2, 0, 1};
         for (int k = 0; k < 4; ++k)
             for (int m = 0; m < 4; ++m)
-                patch.m_Color[4 * k + m] = corners[reversed ? flipped[k] : straight[k]][m];
+                patch.color[4 * k + m] = corners[reversed ? flipped[k] : straight[k]][m];
         BezierPatch outline;
         outline.init(&patch);
         fill.Paint(patch, outline.area(), tolerance);
