@@ -345,14 +345,35 @@ void Content::CheckPosition(OpConstIt position) const
         FOLVEX_THROW(ERR_WRONG_PARAM);
 }
 
+namespace {
+
+// The cache of a painting operator set to the matrix before it; another
+// operator is left alone.
+template <class Before>
+void SetCTMCache(ADP::Content::Operator* op, const Before& before)
+{
+    ADP::Content::DrawingOperator* drawing = dynamic_cast<ADP::Content::DrawingOperator*>(op);
+    if (drawing == nullptr)
+        return;
+    drawing->m_CTMCache = DecomposedMatrixC2US(before());
+    drawing->m_CTMCache.Decompose();
+}
+
+} // namespace
+
 void Content::CalcCTMCache(OpConstIt position) const
 {
     CheckPosition(position);
-    ADP::Content::DrawingOperator* drawing = dynamic_cast<ADP::Content::DrawingOperator*>(*position);
-    if (drawing == nullptr)
-        return;
-    drawing->m_CTMCache = DecomposedMatrixC2US(TransformationBefore(m_Operators, position));
-    drawing->m_CTMCache.Decompose();
+    SetCTMCache(*position, [&] { return TransformationBefore(m_Operators, position); });
+}
+
+void Content::CacheCTM(OpIt position)
+{
+    CheckPosition(position);
+    // The matrix the replay from the start gives, kept by the index's pass
+    // over the list: same results, without a replay for every operator
+    // inserted.
+    SetCTMCache(*position, [&] { return GetParamSetterIndex().TransformationBefore(position); });
 }
 
 // ---- Load-time optimisation ----

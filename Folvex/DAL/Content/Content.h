@@ -333,6 +333,8 @@ private:
     // The list written as content-stream bytes.
     std::string Write();
     void CheckPosition(OpConstIt position) const;
+    // As CalcCTMCache, the matrix taken from the setter index.
+    void CacheCTM(OpIt position);
 };
 
 } // namespace DAL

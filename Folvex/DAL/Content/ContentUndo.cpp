@@ -135,17 +135,20 @@ Content::OpIt Content::InsertOperator(OpIt before, std::unique_ptr<ADP::Content:
         ReserveOneMore(m_Rollback->m_Noted);
     }
     const OpIt position = m_Operators.insert(before, op.get());
+    // Told first: the index answers the new operator's matrix.
+    if (m_SetterIndex)
+        m_SetterIndex->Inserted(before);
     try {
-        CalcCTMCache(position);
+        CacheCTM(position);
         BackupOperator(position, Insert);
     } catch (...) {
         // The caller keeps the operator.
         m_Operators.erase(position);
+        if (m_SetterIndex)
+            m_SetterIndex->Reset();
         throw;
     }
     op.release();
-    if (m_SetterIndex)
-        m_SetterIndex->Inserted(before);
     if (m_Rollback != nullptr)
         m_Rollback->m_Noted.push_back(Rollback::Noted{position, std::move(null)});
     return position;
@@ -174,7 +177,7 @@ void Content::ReplaceOperator(OpIt position, std::unique_ptr<ADP::Content::Opera
     const bool computeCache = newDrawing != nullptr && oldDrawing == nullptr;
     Swap(position, std::move(op));
     if (computeCache)
-        CalcCTMCache(position);
+        CacheCTM(position);
 }
 
 Content::OpIt Content::InsertOperator(OpIt before, ADP::Content::Operator* op)

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
 
 namespace Vantrelle {
@@ -13,7 +12,6 @@ DecomposedMatrixC2US::MatrixType TransformationBefore(const ADP::Content::Operat
                                                       ADP::Content::Operators::const_iterator position)
 {
     typedef DecomposedMatrixC2US::MatrixType Matrix;
-    typedef Bastra::Matrix<ContentSpace, ContentSpace> Step;
     Matrix current;
     std::vector<Matrix> saved;
     for (ADP::Content::Operators::const_iterator it = ops.begin(); it != position; ++it) {
@@ -30,18 +28,21 @@ DecomposedMatrixC2US::MatrixType TransformationBefore(const ADP::Content::Operat
                 saved.pop_back();
             }
             break;
-        case ADP::Content::OperatorType_cm: {
-            // The operand matrix applies first, in the space the current
-            // one sets up.
-            const ADP::Content::Operator_cm& cm = static_cast<const ADP::Content::Operator_cm&>(op);
-            current = Step(cm.m_A, cm.m_B, cm.m_C, cm.m_D, cm.m_E, cm.m_F) * current;
+        case ADP::Content::OperatorType_cm:
+            current = TransformedBy(static_cast<const ADP::Content::Operator_cm&>(op), current);
             break;
-        }
         default:
             break;
         }
     }
     return current;
+}
+
+DecomposedMatrixC2US::MatrixType TransformedBy(const ADP::Content::Operator_cm& cm,
+                                               const DecomposedMatrixC2US::MatrixType& current)
+{
+    typedef Bastra::Matrix<ContentSpace, ContentSpace> Step;
+    return Step(cm.m_A, cm.m_B, cm.m_C, cm.m_D, cm.m_E, cm.m_F) * current;
 }
 
 } // namespace DAL

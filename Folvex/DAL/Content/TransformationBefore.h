@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Folvex/ADP/Content/ContentOperators.h"
+#include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/DecomposedMatrix.h"
 
 namespace Vantrelle {
@@ -13,6 +14,11 @@ namespace DAL {
 // Q without its q is ignored.
 DecomposedMatrixC2US::MatrixType TransformationBefore(const ADP::Content::Operators& ops,
                                                       ADP::Content::Operators::const_iterator position);
+
+// The matrix after the cm, current the one before it: the operand matrix
+// applies first, in the space the current one sets up.
+DecomposedMatrixC2US::MatrixType TransformedBy(const ADP::Content::Operator_cm& cm,
+                                               const DecomposedMatrixC2US::MatrixType& current);
 
 } // namespace DAL
 } // namespace Folvex

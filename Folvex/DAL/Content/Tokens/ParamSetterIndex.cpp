@@ -7,6 +7,7 @@
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Content.h"
+#include "Folvex/DAL/Content/TransformationBefore.h"
 #include "Folvex/DAL/Content/Tokens/Token.h"
 #include "Folvex/DAL/Core/ResourceNames.h"
 
@@ -92,6 +93,7 @@ void ParamSetterIndex::Reset()
     m_Positions.clear();
     m_Ordinals.clear();
     m_OpenQ.clear();
+    m_After.clear();
     for (Answers& answers : m_Answers) {
         answers.built = false;
         answers.setter.clear();
@@ -190,21 +192,35 @@ bool ParamSetterIndex::Extend(const OpIt& target)
     OpIt it = m_Valid == 0 ? ops.begin() : std::next(m_Positions[m_Valid - 1]);
     for (; it != ops.end(); ++it) {
         const std::size_t o = m_Valid;
-        const OperatorType type = At(it).m_Type;
+        const ADP::Content::Operator& op = At(it);
+        const OperatorType type = op.m_Type;
         if (m_Positions.size() <= o) {
             m_Positions.push_back(it);
             m_OpenQ.push_back(None);
+            m_After.emplace_back();
         } else {
             m_Positions[o] = it;
         }
         m_Ordinals[&*it] = static_cast<std::int32_t>(o);
         const std::int32_t open = o == 0 ? None : m_OpenQ[o - 1];
-        if (type == ADP::Content::OperatorType_q)
+        const DecomposedMatrixC2US::MatrixType before =
+            o == 0 ? DecomposedMatrixC2US::MatrixType() : m_After[o - 1];
+        if (type == ADP::Content::OperatorType_q) {
             m_OpenQ[o] = static_cast<std::int32_t>(o);
-        else if (type == ADP::Content::OperatorType_Q)
+            m_After[o] = before;
+        } else if (type == ADP::Content::OperatorType_Q) {
             m_OpenQ[o] = open == None || open == 0 ? None : m_OpenQ[static_cast<std::size_t>(open - 1)];
-        else
+            // What stood before the q it closes; a Q without one changes
+            // nothing.
+            m_After[o] = open == None ? before
+                         : open == 0  ? DecomposedMatrixC2US::MatrixType()
+                                      : m_After[static_cast<std::size_t>(open - 1)];
+        } else {
             m_OpenQ[o] = open;
+            m_After[o] = type == ADP::Content::OperatorType_cm
+                             ? TransformedBy(static_cast<const ADP::Content::Operator_cm&>(op), before)
+                             : before;
+        }
         for (Answers& answers : m_Answers) {
             if (!answers.built)
                 continue;
@@ -267,6 +283,17 @@ ParamSetterIndex::OpIt ParamSetterIndex::Find(const OpIt& at, const GSParameterT
             return Walk(m_Content, found, row);
     }
     return found;
+}
+
+DecomposedMatrixC2US::MatrixType ParamSetterIndex::TransformationBefore(const OpIt& position)
+{
+    ADP::Content::Operators& ops = m_Content.GetOperators();
+    if (position == ops.begin())
+        return DecomposedMatrixC2US::MatrixType();
+    const std::int32_t o = PlaceSearch(std::prev(position));
+    if (o == None)
+        return DAL::TransformationBefore(ops, position);
+    return m_After[static_cast<std::size_t>(o)];
 }
 
 ParamSetterIndex::OpIt ParamSetterIndex::FindType(const OpIt& at, ADP::Content::OperatorType type)

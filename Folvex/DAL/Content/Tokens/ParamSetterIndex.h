@@ -10,6 +10,10 @@
 // pass goes on from there, up to the position asked about, at the next
 // search. A gs whose ExtGState cannot be looked up answers as the walk does
 // when the walk reaches it: the walk itself is run from there.
+//
+// The same pass keeps the transformation after each position, as the replay
+// of q, Q and cm from the start (TransformationBefore) has it there, so that
+// each operator inserted gets its matrix without a replay of the list.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +26,7 @@
 
 #include "Folvex/ADP/Content/ContentOperators.h"
 #include "Folvex/DAL/Content/Tokens/GSParameterTable.h"
+#include "Folvex/DecomposedMatrix.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -44,6 +49,10 @@ public:
     // The last operator of the type at or before at, at the level of at;
     // the end of the list when none.
     OpIt FindType(const OpIt& at, ADP::Content::OperatorType type);
+
+    // The matrix in force before the operator at position (the end: after
+    // the last operator), as TransformationBefore replays it.
+    DecomposedMatrixC2US::MatrixType TransformationBefore(const OpIt& position);
 
     // The same by the walk itself, from at with the level given (0, or
     // below 0 for pairs whose Q the walk has passed already).
@@ -101,6 +110,8 @@ private:
     std::unordered_map<const ADP::Content::Operator* const*, std::int32_t> m_Ordinals;
     // Per position: the ordinal of the innermost q open after it, or None.
     std::vector<std::int32_t> m_OpenQ;
+    // Per position: the transformation after it.
+    std::vector<DecomposedMatrixC2US::MatrixType> m_After;
     std::vector<Answers> m_Answers; // per row of the table, then per type asked
     struct GSEntry
     {

@@ -2,9 +2,11 @@
 // does: for every position and every parameter of a varied page (nested
 // q ... Q, text objects, an inline image, damaged operators, a gs naming a
 // missing ExtGState, a Q without its q), and again after every change of a
-// long run of insertions, erasures, replacements and undos.
+// long run of insertions, erasures, replacements and undos; and so does the
+// transformation it keeps, against the replay of the list from its start.
 #include "Folvex/DAL/Content/Tokens/ParamSetterIndex.h"
 
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -14,6 +16,7 @@
 
 #include "Folvex/DAL/Content/ContentTesting.h"
 #include "Folvex/DAL/Content/Text/TextTesting.h"
+#include "Folvex/DAL/Content/TransformationBefore.h"
 #include "Folvex/DAL/Content/Tokens/TokenTesting.h"
 
 namespace Vantrelle {
@@ -23,9 +26,9 @@ namespace {
 
 const char* const kPage =
     "q 1 0 0 1 5 5 cm 2 0 0 2 1 1 cm 2 w /LW3 gs BT /F1 9 Tf 1 Tc (a) Tj /FontGS gs 12 TL (b) Tj ET Q "
-    "/Gone gs 0 0 1 rg q q 3 w 0 0 1 1 re f Q BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q Q 4 w "
+    "/Gone gs 0 0 1 rg q q 3 w 0 0 1 1 re f Q BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q Q 4 w 0.5 0 0 0.5 3 3 cm Q "
     "1 2 frob 0.5 g /CS0 cs 0.2 sc BT /F1 10 Tf 2 Tz 0 -12 Td (c) Tj T* 3 Ts (d) Tj ET "
-    "q /Other gs 1 j 0 0 5 5 re S [1 2] 0 d 0 0 re f q /F1 3 Tf BT (e) Tj ET";
+    "q /Other gs 1 j 0 0.3 -0.7 1 0 9 cm 0 0 5 5 re S [1 2] 0 d 0 0 re f q 1 0 0 1 7 0 cm /F1 3 Tf BT (e) Tj ET";
 
 const char* const kResources =
     "/Font << /F1 5 0 R >> /ExtGState << /LW3 << /LW 3 >> /Other << /CA 0.5 /LJ 2 >> "
@@ -51,6 +54,20 @@ protected:
             if (found == m_Content->GetOperators().end())
                 return "none";
             return std::to_string(std::distance(m_Content->GetOperators().begin(), found));
+        } catch (const Bastra::Errors& errors) {
+            return errors.empty() ? "failed" : errors.back().code;
+        }
+    }
+
+    // The six numbers of the matrix, to the last bit, or the error.
+    std::string MatrixOutcome(const std::function<DecomposedMatrixC2US::MatrixType()>& replay)
+    {
+        try {
+            const DecomposedMatrixC2US::MatrixType m = replay();
+            char text[160];
+            std::snprintf(text, sizeof text, "%.17g %.17g %.17g %.17g %.17g %.17g", m.GetA(), m.GetB(), m.GetC(),
+                          m.GetD(), m.GetE(), m.GetF());
+            return text;
         } catch (const Bastra::Errors& errors) {
             return errors.empty() ? "failed" : errors.back().code;
         }
@@ -91,6 +108,13 @@ protected:
                 EXPECT_EQ(indexed, walked) << "at " << i << " " << row.name << ": " << Ops();
                 ++compared;
             }
+            // The matrix in force there, as the replay from the start has it.
+            const std::string replayed =
+                MatrixOutcome([&] { return TransformationBefore(m_Content->GetOperators(), at); });
+            EXPECT_EQ(MatrixOutcome([&] { return m_Content->GetParamSetterIndex().TransformationBefore(at); }),
+                      replayed)
+                << "matrix at " << i << ": " << Ops();
+            ++compared;
             if (i == 0)
                 continue;
             for (const ADP::Content::OperatorType type : {ADP::Content::OperatorType_gs, ADP::Content::OperatorType_BT,
@@ -139,8 +163,17 @@ TEST_F(ParamSetterIndexTest, AnswersAsTheWalkAfterEveryChange)
         switch (random() % 5) {
         case 0:
         case 1:
-            if (!damaged)
-                m_Content->InsertOperator(random() % 4 == 0 ? ops.end() : At(at), Testing::ParseOp(text));
+            if (!damaged) {
+                const Content::OpIt added =
+                    m_Content->InsertOperator(random() % 4 == 0 ? ops.end() : At(at), Testing::ParseOp(text));
+                // The matrix it got is the one the replay from the start
+                // gives.
+                if (auto* drawing = dynamic_cast<ADP::Content::DrawingOperator*>(*added)) {
+                    const std::string kept = MatrixOutcome([&] { return drawing->m_CTMCache.GetMatrix(); });
+                    m_Content->CalcCTMCache(added);
+                    EXPECT_EQ(kept, MatrixOutcome([&] { return drawing->m_CTMCache.GetMatrix(); })) << text;
+                }
+            }
             break;
         case 2:
             if (recordable)
