@@ -29,7 +29,7 @@
 #include "Folvex/DAL/Content/Editor/BatesNumbers.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Content/Editor/TextHeadTokens.h"
-#include "Folvex/DAL/Content/TransformationBefore.h"
+#include "Folvex/DAL/Content/Tokens/ParamSetterIndex.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
 namespace Vantrelle {
@@ -470,7 +470,7 @@ private:
         if (!m_Streams.ShowsText(group))
             return;
         RectAltUS box;
-        if (!RedactionRead([&] { box = FormBox(group, TransformationBefore(m_Operators(), at)); },
+        if (!RedactionRead([&] { box = FormBox(group, m_TransformationBefore(at)); },
                            RedactionLeftover::Kind::SoftMask, at, leftovers, id))
             return;
         if (RedactionHits(box, m_Area))
@@ -493,8 +493,8 @@ private:
     }
 
 public:
-    // The list the gs positions belong to, for the transformation at a gs.
-    std::function<const Content::Operators&()> m_Operators;
+    // The transformation in force at a gs of the list.
+    std::function<DecomposedMatrixC2US::MatrixType(Content::OpIt)> m_TransformationBefore;
 
 private:
     ADP::Dictionary_ResourcePtr m_Resources;
@@ -570,7 +570,11 @@ RedactionTargets FindRedactionTargets(const ContentEditor& editor, const RectAlt
     const bool blocks = core->GetOptions().textBlocks;
     const std::unordered_set<Node> closed = ClosedBatesSections(ops);
     DrawnOverArea drawn(*content, area, core->m_Document.GetFormat().version);
-    drawn.m_Operators = [&]() -> const Content::Operators& { return ops; };
+    // As the replay from the list's start has it, from the index's one pass:
+    // same results, without a replay for every mask met.
+    drawn.m_TransformationBefore = [&](Content::OpIt at) {
+        return content->GetParamSetterIndex().TransformationBefore(at);
+    };
 
     // A walk of its own rather than the token view: text the view leaves
     // out (after a Bates-number section left open, or shown before any font
