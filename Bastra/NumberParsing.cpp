@@ -184,6 +184,11 @@ bool Str2Double(const std::wstring& text, bool cLocale, double& value)
     BASTRA_CATCH_STD()
 }
 
+bool PlainDecimalValue(const std::string& text, double& value)
+{
+    return PlainDecimal(text, value);
+}
+
 double Str2Double(const std::string& text, bool cLocale)
 {
     double value = 0;

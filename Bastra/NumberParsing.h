@@ -23,5 +23,12 @@ bool Str2Double(const std::wstring& text, bool cLocale, double& value);
 double Str2Double(const std::string& text, bool cLocale);
 double Str2Double(const std::wstring& text, bool cLocale);
 
+// The value of a plain decimal (an optional sign, digits with at most one
+// point among them, at least one digit) of at most 15 significant digits and
+// 22 decimals: the very double that Str2Double gives it in the "C" locale,
+// without a locale or a copy (needs no Initialize). False, value untouched,
+// for any other text, which only Str2Double converts or refuses.
+bool PlainDecimalValue(const std::string& text, double& value);
+
 } // namespace Bastra
 } // namespace Vantrelle

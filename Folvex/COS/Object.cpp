@@ -8,6 +8,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Bastra/Initialization.h"
 #include "Bastra/NumberParsing.h"
 #include "Folvex/COS/ErrorCodes.h"
 
@@ -294,6 +295,18 @@ bool Object::IntegerPart(std::int64_t& value, const char* function) const
         return true;
     }
     if (length < 10) {
+        // Same results, faster: a sign and digits give here what the
+        // conversion below gives them; anything else takes its errors.
+        const std::size_t first = length > 0 && (valueText[0] == '+' || valueText[0] == '-') ? 1 : 0;
+        std::int64_t magnitude = 0;
+        std::size_t i = first;
+        for (; i < length && valueText[i] >= '0' && valueText[i] <= '9'; ++i)
+            magnitude = magnitude * 10 + (valueText[i] - '0');
+        if (i == length && length > first) {
+            Bastra::GetStdLocale(); // which the conversion needs
+            value = valueText[0] == '-' ? -magnitude : magnitude;
+            return true;
+        }
         value = Bastra::Str2Int(valueText.substr(0, length), true, 10);
         return true;
     }
@@ -337,6 +350,17 @@ double Object::ToDouble() const
 {
     if (kind != Type::Numeric)
         FOLVEX_THROW(ERR_INCONSISTENCY);
+    // Same results, faster: a plain decimal of up to 15 digits (nearly every
+    // number of a content stream) is read in one pass, to the value the steps
+    // below give it; only an integer's -0 needs its sign dropped.
+    double plain = 0;
+    if (Bastra::PlainDecimalValue(valueText, plain)) {
+        const bool point = valueText.find('.') != std::string::npos;
+        // The conversions below that need the started library still ask for it.
+        if (point || valueText.size() < 10)
+            Bastra::GetStdLocale();
+        return !point && plain == 0 ? 0.0 : plain;
+    }
     if (valueText.find('.') == std::string::npos) {
         std::int64_t integer = 0;
         if (IntegerPart(integer, __PRETTY_FUNCTION__))

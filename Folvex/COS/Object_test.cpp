@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -229,6 +232,24 @@ TEST_F(COSObject, ToDoubleAndToBoolean)
             << c.text;
         EXPECT_EQ(value, c.value) << c.text;
     }
+    // Every plain text gives the very double of the rule: a text with a point
+    // through the C library's conversion, one without as its integer (so an
+    // integer's -0 is 0, a real's -0.0 keeps its sign).
+    for (const char* text : {"0", "-0", "+0", "-00", "0.0", "-0.0", "+.5", "-.5", "5.", "007", "-5", "123456789",
+                             "-123456789", "1234567890", "-1234567890", "999999999999999", "9999999999999999",
+                             "123456789012345.6", "1234567890123456.7", "0.0000000000000000000001",
+                             "0.00000000000000000000001", "1234567.891", "-3.14159265358979", "20.00", "+780.5"}) {
+        const std::string t = text;
+        double rule = 0;
+        if (t.find('.') != std::string::npos) {
+            char* end = nullptr;
+            rule = strtod_l(t.c_str(), &end, Bastra::GetStdLocale());
+        } else {
+            rule = static_cast<double>(std::stoll(t));
+        }
+        const double value = Numeric(t)->ToDouble();
+        EXPECT_EQ(std::memcmp(&value, &rule, sizeof value), 0) << t << ": " << value << " against " << rule;
+    }
     // A text that overflows to infinity is not a number we hand out.
     EXPECT_EQ(FirstCode([] { Numeric("1.e999")->ToDouble(); }), Code(ERR_WRONG_FORMAT));
     EXPECT_EQ(FirstCode([] { Numeric("1" + std::string(400, '0'))->ToDouble(); }), Code(ERR_WRONG_FORMAT));
@@ -321,6 +342,10 @@ TEST_F(COSObject, IsEqual)
     Bastra::UnInitialize();
     const Bastra::Errors unstarted = Bastra::CaughtErrors([&] { Object(1LL).IsEqual(*Numeric("1.0")); });
     EXPECT_TRUE(Bastra::ExpectErrors([&] { Numeric("1.0")->ToDouble(); }).Has(Bastra::notInitialized));
+    EXPECT_TRUE(Bastra::ExpectErrors([&] { Numeric("12")->ToDouble(); }).Has(Bastra::notInitialized));
+    EXPECT_TRUE(Bastra::ExpectErrors([&] { Numeric("-7")->ToInt(); }).Has(Bastra::notInitialized));
+    // Long integer parts are read without the library, as before it starts.
+    EXPECT_EQ(Numeric("1234567890")->ToDouble(), 1234567890.0);
     ASSERT_TRUE(Bastra::Initialize().empty());
     EXPECT_TRUE(unstarted.Has(Bastra::notInitialized));
 
