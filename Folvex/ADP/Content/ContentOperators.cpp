@@ -130,19 +130,24 @@ bool Reader::Consume(const COS::Content::Operator& op)
         }
     } const done{built, m_Building, m_Building};
     m_Building = true;
-    try {
-        Operator::Create(op, m_Version, m_Strict, built);
-    } catch (Bastra::Errors& errors) {
-        // Read leniently, one malformed operator (a Q with operands, a Tj
-        // of a number) costs only itself: it stays as read, an unknown
-        // operator that is written back unchanged, and the rest of the
-        // content is read.
-        if (m_Strict || !IsDamagedOperator(errors))
-            throw;
-        errors.push_back(FOLVEX_ERROR(ERR_PDF_SYNTAX, op.keyword));
-        COS::ReportWarning(errors);
-        built.clear();
-        built.emplace_back(new Operator_Undocumented(op, m_Version, m_Strict));
+    // The operators of the content are placed together; what the next stage
+    // makes of them is not.
+    {
+        const OperatorStorage::ReadingScope reading;
+        try {
+            Operator::Create(op, m_Version, m_Strict, built);
+        } catch (Bastra::Errors& errors) {
+            // Read leniently, one malformed operator (a Q with operands, a Tj
+            // of a number) costs only itself: it stays as read, an unknown
+            // operator that is written back unchanged, and the rest of the
+            // content is read.
+            if (m_Strict || !IsDamagedOperator(errors))
+                throw;
+            errors.push_back(FOLVEX_ERROR(ERR_PDF_SYNTAX, op.keyword));
+            COS::ReportWarning(errors);
+            built.clear();
+            built.emplace_back(new Operator_Undocumented(op, m_Version, m_Strict));
+        }
     }
     if (built.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);

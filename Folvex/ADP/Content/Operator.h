@@ -5,10 +5,12 @@
 // operator adds its text transformation (TextDrawingOperator).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "Folvex/ADP/Content/OperatorStorage.h"
 #include "Folvex/COS/Content/ContentOperator.h"
 #include "Folvex/COS/PDFVersion.h"
 #include "Folvex/DecomposedMatrix.h"
@@ -124,6 +126,11 @@ public:
     OperatorType m_Type;
 
     virtual ~Operator();
+
+    // Operators read from content share blocks of storage, which costs less
+    // than one heap allocation each (OperatorStorage.h); same results.
+    static void* operator new(std::size_t size) { return OperatorStorage::Allocate(size); }
+    static void operator delete(void* storage, std::size_t size) noexcept { OperatorStorage::Release(storage, size); }
 
     // Clears out, then gives it this operator's keyword and its operands in
     // stream order.
