@@ -569,10 +569,9 @@ COS::ObjectPtr ColorSpace::SaveSerialize() const
     out->MakeArray();
     COS::Array& array = out->arrayItems;
     array.PushBack(MakeName(c_Names[static_cast<std::uint32_t>(Family)]));
-    // A handle's value, or the element kept at its position while the
-    // handle holds what was read, or nothing.
-    auto operand = [&](const auto& handle) {
-        const std::size_t at = array.Size();
+    // A handle's value, or the element kept at its position in the array
+    // read (at) while the handle holds what was read, or nothing.
+    auto operand = [&](const auto& handle, std::size_t at) {
         if (!handle.IsEmpty())
             array.PushBack(Serialize(handle));
         else if (keep && handle.AsRead() && at < keptElements.size() && keptElements[at])
@@ -585,10 +584,10 @@ COS::ObjectPtr ColorSpace::SaveSerialize() const
         array.PushBack(WriteCIEBased());
         break;
     case Type::ICCBased:
-        operand(ICCBasedParams.Profile);
+        operand(ICCBasedParams.Profile, 1);
         break;
     case Type::Indexed:
-        operand(IndexedParams.Base);
+        operand(IndexedParams.Base, 1);
         array.PushBack(MakeInteger(IndexedParams.HiVal));
         if (!IndexedParams.Lookup_Stream.IsEmpty())
             array.PushBack(Serialize(IndexedParams.Lookup_Stream));
@@ -596,18 +595,18 @@ COS::ObjectPtr ColorSpace::SaveSerialize() const
             array.PushBack(MakeString(IndexedParams.Lookup_String));
         break;
     case Type::Pattern:
-        operand(PatternParams.Base);
+        operand(PatternParams.Base, 1);
         break;
     case Type::Separation:
         array.PushBack(MakeName(SeparationParams.ColorantName));
-        operand(SeparationParams.AlternateSpace);
-        operand(SeparationParams.TintTransform);
+        operand(SeparationParams.AlternateSpace, 2);
+        operand(SeparationParams.TintTransform, 3);
         break;
     default:
         array.PushBack(MakeArrayOfName(DeviceNParams.ColorantNames));
-        operand(DeviceNParams.AlternateSpace);
-        operand(DeviceNParams.TintTransform);
-        operand(DeviceNParams.Attributes);
+        operand(DeviceNParams.AlternateSpace, 2);
+        operand(DeviceNParams.TintTransform, 3);
+        operand(DeviceNParams.Attributes, 4);
         break;
     }
     // What followed the family's operands in the file.
