@@ -82,7 +82,9 @@ void Content::BackupOperator(OpIt position, ContentOperation operation)
     if (!IsRecordable(**position) || (operation != Insert && operation != Modify && operation != Erase))
         FOLVEX_THROW(ERR_WRONG_PARAM);
     Snapshot* newest = m_UndoSnapshots.empty() ? nullptr : &m_UndoSnapshots.back();
-    // The record the step holds already, checked before anything changes.
+    // The record the step holds already, checked before anything changes:
+    // a refused record leaves the document as it was, its redo steps too
+    // (marking the change first would drop them for a call that fails).
     Snapshot::Record* record = newest == nullptr ? nullptr : newest->Find(position);
     if (record != nullptr) {
         const ContentOperation recorded = record->m_Operation;

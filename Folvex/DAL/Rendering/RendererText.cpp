@@ -894,6 +894,9 @@ void Renderer::ShowType3Glyph(const Options& options, Core& core, ADP::Dictionar
         m_GlyphColorLocked = wasLocked;
         throw;
     }
+    // The lock found is put back rather than cleared: text of another font
+    // that a d1 glyph shows keeps the colour of the glyph's own text, as
+    // other readers draw it (cleared, it would take its own colour).
     m_GlyphColorLocked = wasLocked;
 }
 
