@@ -322,9 +322,28 @@ std::string SourceName(const Colors& colors, const ADP::ColorSpace& space, const
     return "s" + saved;
 }
 
+// The runs of colours of the region's 8-bit samples: a colour repeated from
+// pixel to pixel along a row counts once.
+std::size_t Runs(const ImageConversion& r)
+{
+    const std::size_t step = r.SourceSamples();
+    std::size_t runs = 0;
+    for (std::uint32_t row = 0; row < r.cy; ++row) {
+        const std::uint8_t* pixel = r.SourceRow(r.y0 + row) + std::size_t(r.x0) * step;
+        runs += r.cx != 0 ? 1 : 0;
+        for (std::uint32_t x = 1; x < r.cx; ++x, pixel += step)
+            if (std::memcmp(pixel, pixel + step, r.nSrc) != 0)
+                ++runs;
+    }
+    return runs;
+}
+
 // The precomputed transform for 8-bit samples decoded as they are into 8-bit
 // output of a gray or RGB working space; null for any other conversion and
 // when none can be made (decode and range as the profile step uses them).
+// Also null while the grid of three or four components is not worth its
+// build (TransformCache::GetOrDefer): those few colours take the transform
+// of doubles, whose results the grid's stay within a step of.
 TransformCache::TransformPtr Precomputed(const Colors& colors, TransformCache& cache, const ImageConversion& r,
                                          const ADP::ColorSpace& space, const Colors::ProfilePtr& source,
                                          const Colors::ProfilePtr& target, const std::vector<double>& decode,
@@ -356,9 +375,11 @@ TransformCache::TransformPtr Precomputed(const Colors& colors, TransformCache& c
         return nullptr;
     key.components = r.nSrc;
     key.target = r.target;
-    return cache.Get(key, [&] {
-        return PrecomputedTransform::Build(*source, r.nSrc, key.decode, key.range, *target);
-    });
+    const auto build = [&] { return PrecomputedTransform::Build(*source, r.nSrc, key.decode, key.range, *target); };
+    if (r.nSrc == 1)
+        return cache.Get(key, build);
+    bool deferred = false;
+    return cache.GetOrDefer(key, Runs(r), deferred, build);
 }
 
 // Row by row through a precomputed transform. The output alpha is the

@@ -816,6 +816,53 @@ TEST_F(ImageConversionTest, AProfileTheGridCannotFollowKeepsTheTransformOfDouble
     EXPECT_TRUE(Convert(count, 1, space, 8, pixels, ColorSpace::SRGB, 8, cache) == exact);
 }
 
+// Colours in a few runs convert through the transform of doubles, exactly,
+// while the grid's build would cost more than they do; once the requests of
+// a source and target have more runs, the grid is built and serves them
+// all, within a step of the transform of doubles.
+TEST_F(ImageConversionTest, FewColoursTakeTheTransformOfDoublesUntilTheGridPays)
+{
+    const ADP::ColorSpacePtr cmyk = Space(Family::DeviceCMYK);
+    const Bytes levels = Combinations(FourComponentLevels, 4);
+    // 64 rows of four runs of 16 pixels.
+    const std::uint32_t width = 64, height = 64;
+    Bytes runs;
+    for (std::uint32_t p = 0; p < width * height; ++p) {
+        const std::size_t colour = (p / 16) * 397 % (levels.size() / 4);
+        runs.insert(runs.end(), levels.begin() + 4 * colour, levels.begin() + 4 * colour + 4);
+    }
+    Cache cache;
+    const Bytes exact = Exact(cmyk, 8, runs, {}, ColorSpace::SRGB);
+    EXPECT_TRUE(Convert(width, height, cmyk, 8, runs, ColorSpace::SRGB, 8, cache) == exact);
+    // Many colours: the grid, which rounds some of them the other way.
+    const std::uint32_t many = static_cast<std::uint32_t>(levels.size() / 4);
+    const Bytes gridded = Convert(many, 1, cmyk, 8, levels, ColorSpace::SRGB, 8, cache);
+    const Bytes levelsExact = Exact(cmyk, 8, levels, {}, ColorSpace::SRGB);
+    EXPECT_FALSE(gridded == levelsExact);
+    EXPECT_LE(Worst(gridded, levelsExact), 1);
+    // The runs again, now through the grid.
+    EXPECT_LE(Worst(Convert(width, height, cmyk, 8, runs, ColorSpace::SRGB, 8, cache), exact), 1);
+
+    // Requests of few runs each add up: the first ones exact, then the grid
+    // serves one like them; another colour manager starts anew.
+    const std::uint32_t perRequest = static_cast<std::uint32_t>(TransformCache::DeferredRuns / 3);
+    Colors fresh(*document, functions, ColorDefaults());
+    Colors other(*document, functions, ColorDefaults());
+    const Bytes some(levels.begin(), levels.begin() + 4 * perRequest);
+    const Bytes someExact = Exact(cmyk, 8, some, {}, ColorSpace::SRGB);
+    std::vector<Bytes> results;
+    for (Colors* manager : {&fresh, &fresh, &fresh, &fresh, &other}) {
+        Bytes output(std::size_t(perRequest) * 3);
+        manager->ConvertImage(perRequest, 1, cmyk, false, {}, 8, perRequest * 4, some.data(), ColorSpace::SRGB, false,
+                              8, perRequest * 3, output.data(), output.size(), {}, {}, cache);
+        results.push_back(output);
+    }
+    EXPECT_TRUE(results[0] == someExact);
+    EXPECT_TRUE(results[2] == someExact);
+    EXPECT_LE(Worst(results[3], someExact), 1);
+    EXPECT_TRUE(results[4] == someExact);
+}
+
 TEST_F(ImageConversionTest, PrecomputedTransformsAreKeptApartBySourceDecodingAndTarget)
 {
     // More sources and targets than the colour manager keeps transforms of,
@@ -841,7 +888,7 @@ TEST_F(ImageConversionTest, PrecomputedTransformsAreKeptApartBySourceDecodingAnd
         {Space(Family::DeviceRGB), ColorSpace::Gray22}, {Space(Family::DeviceRGB), ColorSpace::AppleRGB},
     };
     ASSERT_GT(cases.size(), TransformCache::Capacity);
-    const std::uint32_t width = 64, height = 4;
+    const std::uint32_t width = 64, height = 80; // more runs than TransformCache::DeferredRuns
     std::vector<Bytes> results;
     for (int pass = 0; pass < 2; ++pass)
         for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -36,6 +36,34 @@ TransformCache::TransformPtr TransformCache::Get(const Key& key, const std::func
     return built;
 }
 
+TransformCache::TransformPtr TransformCache::GetOrDefer(const Key& key, std::size_t runs, bool& deferred,
+                                                        const std::function<TransformPtr()>& build)
+{
+    deferred = false;
+    {
+        const boost::mutex::scoped_lock lock(m_Mutex);
+        const auto built = std::find_if(m_Entries.begin(), m_Entries.end(),
+                                        [&](const std::pair<Key, TransformPtr>& entry) { return entry.first == key; });
+        if (built == m_Entries.end()) {
+            auto spent = std::find_if(m_Deferred.begin(), m_Deferred.end(),
+                                      [&](const std::pair<Key, std::size_t>& entry) { return entry.first == key; });
+            if (spent == m_Deferred.end()) {
+                m_Deferred.emplace_front(key, 0);
+                spent = m_Deferred.begin();
+                // Keys that no request asks for any more are forgotten.
+                if (m_Deferred.size() > 4 * Capacity)
+                    m_Deferred.pop_back();
+            }
+            if (runs <= DeferredRuns && spent->second <= DeferredRuns - runs) {
+                spent->second += runs;
+                deferred = true;
+                return nullptr;
+            }
+        }
+    }
+    return Get(key, build);
+}
+
 TransformCache::TransformationPtr TransformCache::GetTransformation(const void* source, const void* target,
                                                                    const std::function<TransformationPtr()>& build)
 {

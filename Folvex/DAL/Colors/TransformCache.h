@@ -59,6 +59,19 @@ public:
     // build on a miss. What build throws passes on and nothing is stored.
     TransformPtr Get(const Key& key, const std::function<TransformPtr()>& build);
 
+    // Building a grid costs about as much as 25,000 colours through the
+    // transform of doubles: requests of a key that is not built yet convert
+    // their runs of colours (a colour repeated from pixel to pixel being one
+    // run) through the transform of doubles until they have spent this many.
+    static constexpr std::size_t DeferredRuns = 4096;
+
+    // Get for a request of runs runs, unless the key is not built yet and its
+    // requests' runs, these included, stay within DeferredRuns: then null
+    // with deferred set (the caller converts through the transform of
+    // doubles), counting the runs towards the key's.
+    TransformPtr GetOrDefer(const Key& key, std::size_t runs, bool& deferred,
+                            const std::function<TransformPtr()>& build);
+
     typedef std::shared_ptr<const Transformation> TransformationPtr;
     // The transform of doubles from one profile to another, made by build on
     // the first call for the pair and kept for the cache's life: the
@@ -73,6 +86,7 @@ public:
 private:
     boost::mutex m_Mutex;
     std::list<std::pair<Key, TransformPtr>> m_Entries; // most recently used first
+    std::list<std::pair<Key, std::size_t>> m_Deferred; // runs spent, the latest key first
     std::map<std::pair<const void*, const void*>, TransformationPtr> m_Transformations;
 };
 

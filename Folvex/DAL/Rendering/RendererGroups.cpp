@@ -4,6 +4,7 @@
 // the soft mask) in force when the group was drawn.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -185,12 +186,28 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
         std::vector<std::uint8_t> converted(targetRow * rows);
         const ADP::ColorSpacePtr source = DeviceSpaceOf(groupModel);
         boost::shared_array<std::uint8_t> lookup;
+        // The block's rows as the conversion reads them: a pixel of alpha 0,
+        // whose colour nothing composites, takes the colour before it, so
+        // that a few shapes in an empty group are a few runs of colours.
+        const std::size_t sourceRow = std::size_t(areaWidth) * groupPixel;
+        std::vector<std::uint8_t> colours(sourceRow * rows);
         for (std::uint32_t first = firstRow; first < lastRow; first += rows)
         {
             const std::uint32_t count = std::min(rows, lastRow - first);
             const std::uint8_t* block = group.rows + groupRow * first + std::size_t(groupPixel) * area.x0;
+            for (std::uint32_t i = 0; i < count; ++i)
+            {
+                std::uint8_t* row = colours.data() + sourceRow * i;
+                std::memcpy(row, block + groupRow * i, sourceRow);
+                for (std::uint32_t x = 1; x < areaWidth; ++x)
+                {
+                    std::uint8_t* pixel = row + std::size_t(x) * groupPixel;
+                    if (pixel[groupPixel - 1] == 0)
+                        std::memcpy(pixel, pixel - groupPixel, groupPixel - 1);
+                }
+            }
             core.m_Colors.ConvertImage(areaWidth, count, source, true, std::vector<double>(), 8,
-                                       static_cast<std::int32_t>(groupRow), block, m_ColorSpace, true, 8,
+                                       static_cast<std::int32_t>(sourceRow), colours.data(), m_ColorSpace, true, 8,
                                        static_cast<std::int32_t>(targetRow), converted.data(), converted.size(),
                                        m_State.m_UndercolorRemoval, m_State.m_BlackGeneration, lookup);
             for (std::uint32_t i = 0; i < count; ++i)
