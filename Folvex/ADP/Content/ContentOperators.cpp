@@ -1,7 +1,6 @@
 #include "Folvex/ADP/Content/ContentOperators.h"
 
 #include <memory>
-#include <typeinfo>
 
 #include "Folvex/ADP/Content/OperatorFactory.h"
 #include "Folvex/COS/Content/ContentDecoder.h"
@@ -51,10 +50,7 @@ void Operators::Enumerate(Consumer& consumer)
 }
 
 Reader::Reader(PDFVersion version, bool strict, ADP::Content::Consumer& next)
-    : m_Version(version), m_Strict(strict), m_Next(next),
-      // A plain list takes the operator itself, where Consume would append a
-      // copy of it: the same list, without a copy of every operator read.
-      m_List(typeid(next) == typeid(Operators) ? static_cast<Operators*>(&next) : nullptr)
+    : m_Version(version), m_Strict(strict), m_Next(next)
 {
 }
 
@@ -162,7 +158,7 @@ bool Reader::Consume(const COS::Content::Operator& op)
             drawing->m_CTMCache = DecomposedMatrixC2US(m_CTM);
             drawing->m_CTMCache.Decompose();
         }
-        if (m_List != nullptr ? m_List->ConsumeOwned(typed) : m_Next.Consume(*typed))
+        if (m_Next.Consume(*typed))
             goOn = true;
     }
     return goOn;

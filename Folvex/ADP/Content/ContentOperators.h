@@ -58,9 +58,8 @@ public:
     // Appends a clone of op; always goes on.
     bool Consume(const Operator& op) override;
     // Appends op itself, without a copy (op is left empty); always goes on.
-    // For code that builds operators of its own, and for the reader, which
-    // hands a plain list what it built instead of a copy: the list ends the
-    // same as through Consume. A null op is ERR_WRONG_PARAM.
+    // For code that builds operators of its own: the list ends the same as
+    // through Consume. A null op is ERR_WRONG_PARAM.
     bool ConsumeOwned(std::unique_ptr<Operator>& op);
     virtual ~Operators();
     // Passes every entry in order; stops at the first false. A null entry
@@ -96,15 +95,13 @@ public:
     Reader(PDFVersion version, bool strict, ADP::Content::Consumer& next);
     // True when the next stage answered true for at least one of the
     // operators built from op. Every operator of a shorthand group is
-    // passed, also after a false; each is handed over to be kept (the
-    // reader has no further use for it).
+    // passed, also after a false; each is lent to the next stage, which
+    // copies what it keeps (a list appends a clone).
     bool Consume(const COS::Content::Operator& op) override;
 
 private:
     void Track(const Operator& op);
 
-    // m_Next when it is a plain list, else null.
-    Operators* const m_List;
     // The operators built from the operator being read.
     std::vector<std::unique_ptr<Operator> > m_Built;
     bool m_Building = false;
