@@ -1066,9 +1066,12 @@ protected:
         std::set<std::pair<std::string, std::string>>& plain = walked.plain;
         std::set<std::pair<std::string, std::string>>& untracked = walked.untracked;
         std::size_t& memberRows = walked.memberRows;
-        // Values of every kind, each turned down by the rows that want another.
+        // Values of every kind, each turned down by the rows that want
+        // another; an empty array last, which a list row leaves to the kept
+        // entries.
         std::vector<COS::ObjectPtr> spoiled;
-        for (const char* text : {"/Spoiled#20Name", "(spoiled)", "[/x (y) [1]]", "<< /Spoiled 1 >>", "-3.5", "true"})
+        for (const char* text :
+             {"/Spoiled#20Name", "(spoiled)", "[/x (y) [1]]", "<< /Spoiled 1 >>", "-3.5", "true", "[]"})
             spoiled.push_back(Parse(text));
 
         for (const FieldTableProbeMaker make : FieldTableRegistry::Classes()) {
@@ -1788,10 +1791,19 @@ TEST_F(TurnedDownValueTest, ACallersDefaultReplacesAValueTheRowTurnedDown)
         {ns + "Dictionary_MediaOffset", "S"},          // likewise
         {ns + "Dictionary_Action", "URI"},             // the writer asks its member whether it is as read
         {ns + "Dictionary_InteractiveForm", "Fields"}, // a default the file spells out
+        {ns + "Dictionary_Annotation", "QuadPoints"},  // an empty array, kept while the list is empty
+        {ns + "Dictionary_Signature", "Cert"},         // likewise
+    };
+    // The lists of the tree nodes follow an empty array read with their
+    // own DropsKept test (AssignedValue::Assigned), for every kind of value.
+    const auto treeList = [&ns](const std::pair<std::string, std::string>& one) {
+        return (one.first.compare(0, ns.size() + 23, ns + "Dictionary_NameTreeNode") == 0 ||
+                one.first.compare(0, ns.size() + 25, ns + "Dictionary_NumberTreeNode") == 0) &&
+               (one.second == "Kids" || one.second == "Names" || one.second == "Nums");
     };
     for (const auto& one : untracked)
         if (one.first.find("(anonymous namespace)") == std::string::npos)
-            EXPECT_TRUE(known.count(one)) << one.first << " /" << one.second;
+            EXPECT_TRUE(known.count(one) || treeList(one)) << one.first << " /" << one.second;
 }
 
 } // namespace

@@ -49,8 +49,10 @@ public:
         T value;
     };
 
-    std::vector<NodePtr> kids;   // Kids, in order; a handle may be empty
-    std::vector<Item> items;     // Nums, in order
+    // An empty /Kids or /Nums read is written back as read until the list
+    // is assigned or cleared (AssignedValue tells that).
+    AssignedValue<std::vector<NodePtr>> kids; // Kids, in order; a handle may be empty
+    AssignedValue<std::vector<Item>> items;   // Nums, in order
     std::vector<Number> limits;  // Limits: none, or the least and the greatest key
 
     Dictionary_NumberTreeNode() = default;
@@ -96,8 +98,10 @@ public:
     {
         static const FieldTable<Dictionary_NumberTreeNode> table = {
             Field::Custom<Dictionary_NumberTreeNode>("Kids", &TreeNodes::ReadKids<Dictionary_NumberTreeNode>,
-                                                     &TreeNodes::WriteKids<Dictionary_NumberTreeNode>),
-            Field::Custom<Dictionary_NumberTreeNode>("Nums", &ReadNums, &WriteNums),
+                                                     &TreeNodes::WriteKids<Dictionary_NumberTreeNode>)
+                .DropsKept(&TreeNodes::EmptyAsReadChanged<&Dictionary_NumberTreeNode::kids>),
+            Field::Custom<Dictionary_NumberTreeNode>("Nums", &ReadNums, &WriteNums)
+                .DropsKept(&TreeNodes::EmptyAsReadChanged<&Dictionary_NumberTreeNode::items>),
             Field::Custom<Dictionary_NumberTreeNode>("Limits", &ReadLimits, &WriteLimits),
         };
         return table;
@@ -168,7 +172,7 @@ private:
                 KeepElementInSlot({&item.value}, array->arrayItems[j + 1]);
             self.items.push_back(item);
         }
-        return true;
+        return pairs != 0;
     }
 
     static bool ReadLimits(Dictionary_NumberTreeNode& self, Document& document, const COS::ConstObjectPtr& value)

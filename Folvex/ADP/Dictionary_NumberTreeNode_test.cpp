@@ -56,7 +56,7 @@ TEST_F(NumberTreeNodeTest, ANodeIsWrittenBackAsRead)
         {"<< >>", ""},
         {"<< /Nums [1 (a) 2 (b) 3] >>", "<< /Nums [1 (a) 2 (b)] >>"},
         {"<< /Nums [3 (a)] /Limits [5 9] >>", ""},
-        {"<< /Limits [1 2] /Nums [1 (a)] /Kids [] >>", "<< /Nums [1 (a)] /Limits [1 2] >>"},
+        {"<< /Limits [1 2] /Nums [1 (a)] /Kids [] >>", "<< /Kids [] /Nums [1 (a)] /Limits [1 2] >>"},
         {"<< /Nums [1 (a)] /Type /Unusual /X [1 2] >>", ""},
         {"<< /Nums [-1.25 (a) 4.0 (b)] >>", "<< /Nums [-1.25 (a) 4 (b)] >>"},
     };

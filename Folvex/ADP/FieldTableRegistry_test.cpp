@@ -62,6 +62,15 @@ const std::map<std::string, ClassHints>& Hints()
         all[ns + "Dictionary_Resource"].values["ProcSet"] = {"[/PDF /Text]"};
         all[ns + "Function"].values = {
             {"FunctionType", {"0", "2", "3", "4"}}, {"Domain", {"[0 1]"}}, {"Functions", {"[1]"}}, {"Order", {"3"}}};
+        // An empty /Names is kept as read; the pairs of these trees hold
+        // arrays or dictionaries.
+        const std::string sp = ns + "Memory::SwapablePtr<" + ns;
+        for (const std::string& kinds :
+             {sp + "Destination>, " + sp + "Dictionary_Destination>, " + sp + "Dictionary_Action> >",
+              sp + "Stub>, " + sp + "Dictionary_Outline>, " + sp + "Dictionary_PageLabel> >",
+              sp + "Stub>, " + sp + "Stub>, " + sp + "Stub> >"})
+            all[ns + "Dictionary_NameTreeNode3<" + kinds].values["Names"] = {"[(a) [0 0 1 1]]",
+                                                                                 "[(a) [0 /Fit]]"};
         all[ns + "Shading"].values = {{"ShadingType", {"1", "2", "3", "4", "5", "6", "7"}},
                                       {"Extend", {"[true false]"}}};
         return all;

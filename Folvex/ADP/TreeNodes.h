@@ -73,7 +73,8 @@ COS::ConstObjectPtr ResolveKey(Document& document, const COS::ConstObjectPtr& el
 COS::ObjectPtr NewArray(std::size_t room);
 
 // The Custom row of /Kids: each element through Node::Create without check,
-// kept even when the handle is empty.
+// kept even when the handle is empty. An empty array is left to the kept
+// entries (see EmptyAsRead).
 template <class Node>
 bool ReadKids(Node& self, Document& document, const COS::ConstObjectPtr& value)
 {
@@ -84,7 +85,17 @@ bool ReadKids(Node& self, Document& document, const COS::ConstObjectPtr& value)
     self.kids.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         self.kids.push_back(Node::Create(document, array->arrayItems[i], false));
-    return true;
+    return count != 0;
+}
+
+// The DropsKept test of a list member (kids, pairs) whose row leaves an
+// empty array to the kept entries, so that it is written back as read
+// while the list is: the kept entry goes once a caller assigned or cleared
+// the list (a list the caller fills is written by its row).
+template <auto P, class Node>
+bool EmptyAsReadChanged(const Node& self)
+{
+    return (self.*P).Assigned();
 }
 
 // /Kids when there are kids; an empty kid is written as null.

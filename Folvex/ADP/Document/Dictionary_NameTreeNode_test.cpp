@@ -58,7 +58,7 @@ TEST_F(NameTreeNodeTest, ANodeIsWrittenBackAsRead)
         {"<< /Names [(z) 1 (a) 2 (a) 3] /Limits [(b) (c)] >>", ""},
         {"<< /Kids [" + kid + "] /Names [(x) [1 2]] >>", ""},
         {"<< /Names [(x) 1] /Kids [" + kid + " " + kid + "] >>", "<< /Kids [" + kid + " " + kid + "] /Names [(x) 1] >>"},
-        {"<< /Kids [] /Names [] >>", "<< >>"},
+        {"<< /Kids [] /Names [] >>", ""},
         {"<< >>", ""},
         {"<< /Kids [5 " + kid + "] >>", "<< /Kids [null " + kid + "] >>"},
         {"<< /Names [<00ff80> /Value] /Type /Unusual /X [1 2] >>", ""},

@@ -37,8 +37,10 @@ public:
     typedef Memory::SwapablePtr<Node> Ptr;
     typedef ItemType Item;
 
-    std::vector<Ptr> kids;           // Kids, in order; a handle may be empty
-    std::vector<Item> items;         // Names, in order
+    // An empty /Kids or /Names read is written back as read until the list
+    // is assigned or cleared (AssignedValue tells that).
+    AssignedValue<std::vector<Ptr>> kids; // Kids, in order; a handle may be empty
+    AssignedValue<std::vector<Item>> items; // Names, in order
     std::vector<std::string> limits; // Limits: none, or the least and the greatest key
 
     ~NameTreeNodeFrame() override = default;
@@ -63,8 +65,10 @@ public:
     static const FieldTable<Node>& Fields()
     {
         static const FieldTable<Node> table = {
-            Field::Custom<Node>("Kids", &TreeNodes::ReadKids<Node>, &TreeNodes::WriteKids<Node>),
-            Field::Custom<Node>("Names", &ReadNames, &WriteNames),
+            Field::Custom<Node>("Kids", &TreeNodes::ReadKids<Node>, &TreeNodes::WriteKids<Node>)
+                .DropsKept(&TreeNodes::EmptyAsReadChanged<&NameTreeNodeFrame::kids, Node>),
+            Field::Custom<Node>("Names", &ReadNames, &WriteNames)
+                .DropsKept(&TreeNodes::EmptyAsReadChanged<&NameTreeNodeFrame::items, Node>),
             Field::Custom<Node>("Limits", &ReadLimits, &WriteLimits),
         };
         return table;
@@ -157,7 +161,7 @@ private:
             Node::ReadValue(document, array->arrayItems[j + 1], item);
             self.items.push_back(std::move(item));
         }
-        return true;
+        return count != 0;
     }
 
     static bool ReadLimits(Node& self, Document& document, const COS::ConstObjectPtr& value)

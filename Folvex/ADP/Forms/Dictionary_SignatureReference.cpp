@@ -16,8 +16,9 @@ bool ReadDigestLocation(X& self, Document& document, const COS::ConstObjectPtr& 
 {
     if (!value)
         return false;
-    self.DigestLocation = SignatureRows::ReadOffsets(document, value);
-    return true;
+    self.DigestLocation.Take(SignatureRows::ReadOffsets(document, value));
+    // An empty array is kept as read while the list is.
+    return !self.DigestLocation.empty();
 }
 
 void WriteDigestLocation(const X& self, COS::Object& out)
@@ -55,7 +56,8 @@ const FieldTable<Dictionary_SignatureReference>& Dictionary_SignatureReference::
         Field::Handle<&X::Data>("Data"),
         Field::TolerantHandle<&X::DigestMethod>("DigestMethod"),
         Field::TolerantHandle<&X::DigestValue>("DigestValue"),
-        Field::Custom<X>("DigestLocation", &ReadDigestLocation, &WriteDigestLocation),
+        Field::Custom<X>("DigestLocation", &ReadDigestLocation, &WriteDigestLocation)
+            .KeepsAsRead<&X::DigestLocation>(),
     };
     return table;
 }

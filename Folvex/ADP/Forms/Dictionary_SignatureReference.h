@@ -45,7 +45,7 @@ public:
     AssignedValue<StubPtr> Data;                // any value, written back unchanged
     AssignedValue<NamePtr> DigestMethod;
     AssignedValue<StringPtr> DigestValue;
-    std::vector<std::uint64_t> DigestLocation; // written when not empty
+    AssignedValue<std::vector<std::uint64_t>> DigestLocation; // written when not empty, or as read
 };
 
 typedef Memory::SwapablePtr<Dictionary_SignatureReference> Dictionary_SignatureReferencePtr;

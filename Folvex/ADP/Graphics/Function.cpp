@@ -257,9 +257,10 @@ bool ReadC0(Function& self, Document& document, const COS::ConstObjectPtr& value
 {
     if (self.FunctionType != Kind::Exponential)
         return !value;
-    // A C0 [0] the file spells out is kept as read.
+    // A C0 [0] the file spells out, and an empty one, are kept as read.
     if (value)
-        return ReadCounted(document, value, self.C0, self.Range.size() / 2) && !IsDefaultC0(self.C0);
+        return ReadCounted(document, value, self.C0, self.Range.size() / 2) && !IsDefaultC0(self.C0) &&
+               !self.C0.empty();
     self.C0.Take({0});
     return true;
 }
@@ -275,9 +276,10 @@ bool ReadC1(Function& self, Document& document, const COS::ConstObjectPtr& value
 {
     if (self.FunctionType != Kind::Exponential)
         return !value;
-    // A C1 [1] the file spells out is kept as read.
+    // A C1 [1] the file spells out, and an empty one, are kept as read.
     if (value)
-        return ReadCounted(document, value, self.C1, self.C0.size()) && !IsDefaultC1(self.C1);
+        return ReadCounted(document, value, self.C1, self.C0.size()) && !IsDefaultC1(self.C1) &&
+               !self.C1.empty();
     self.C1.Take({1});
     return true;
 }
