@@ -46,13 +46,22 @@ bool TextString::Fill(const Document& document, const COS::ConstObjectPtr& objec
             FOLVEX_THROW(ERR_PDF_SYNTAX);
         return false;
     }
-    return COS::TextStringDecode(value->valueText, this->value, strict);
+    formAsRead.clear();
+    if (!COS::TextStringDecode(value->valueText, this->value, strict))
+        return false;
+    if (COS::TextStringEncode(this->value) != value->valueText)
+        formAsRead = value->valueText;
+    return true;
 }
 
 COS::ObjectPtr TextString::SaveSerialize() const
 {
     COS::ObjectPtr out = boost::make_shared<COS::Object>();
-    out->MakeString(COS::TextStringEncode(value));
+    std::u16string asRead;
+    if (!formAsRead.empty() && COS::TextStringDecode(formAsRead, asRead, false) && asRead == value)
+        out->MakeString(formAsRead);
+    else
+        out->MakeString(COS::TextStringEncode(value));
     return out;
 }
 

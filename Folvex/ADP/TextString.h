@@ -25,11 +25,18 @@ public:
     bool Fill(const Document& document, const COS::ConstObjectPtr& object, bool strict);
 
     // PDFDocEncoding when every unit has a code there, else UTF-16BE with the
-    // byte-order mark.
+    // byte-order mark. A text read from a file in another form (an empty
+    // UTF-16 text, UTF-16 of characters PDFDocEncoding has) is written in
+    // the form read while it holds what was read.
     COS::ObjectPtr SaveSerialize() const override;
     static Memory::SwapablePtr<TextString> Create(Document& document, const COS::ConstObjectPtr& object, bool check);
 
     std::u16string value;
+
+private:
+    // The bytes read, where the standard form of the text would differ from
+    // them; empty otherwise (most texts), so that it costs nothing there.
+    std::string formAsRead;
 
     // The same text, whichever encoding it was read from.
     friend bool operator==(const TextString& left, const TextString& right) { return left.value == right.value; }

@@ -9,6 +9,7 @@
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextStream.h"
 #include "Folvex/ADP/TypedTesting.h"
+#include "Folvex/COS/TextString.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -30,13 +31,16 @@ class TextStringTest : public Testing::TypedTest
 {
 };
 
-TEST_F(TextStringTest, TextIsDecodedOnReadingAndWrittenInTheNarrowestForm)
+// A text read is written back in the form read while it holds what was
+// read (an empty UTF-16 text, UTF-16 of characters PDFDocEncoding has, a
+// language mark); a text a caller sets, or changes, in the narrowest form.
+TEST_F(TextStringTest, TextIsDecodedOnReadingWrittenBackAsReadAndSetInTheNarrowestForm)
 {
     struct Row
     {
         std::string bytes;
         std::u16string text;
-        std::string written;
+        std::string narrowest;
     };
     const Row rows[] = {
         {"Hello", u"Hello", "Hello"},
@@ -49,13 +53,22 @@ TEST_F(TextStringTest, TextIsDecodedOnReadingAndWrittenInTheNarrowestForm)
         {std::string("\xfe\xff\x00" "a\xdc\x00", 6), u"a" + std::u16string(1, char16_t(0xDC00)),
          std::string("\xfe\xff\x00" "a\xdc\x00", 6)},
         {"", u"", ""},
+        {"\xfe\xff", u"", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.bytes);
-        const TextString text(*document, Bytes(row.bytes));
+        TextString text(*document, Bytes(row.bytes));
         EXPECT_EQ(text.value, row.text);
-        EXPECT_EQ(text.SaveSerialize()->valueText, row.written);
+        EXPECT_EQ(text.SaveSerialize()->valueText, row.bytes);
         EXPECT_EQ(text.SaveSerialize()->kind, COS::Object::Type::String);
+        // Changed and changed back: what was read again.
+        text.value += u"x";
+        EXPECT_EQ(text.SaveSerialize()->valueText, COS::TextStringEncode(row.text + u"x"));
+        text.value = row.text;
+        EXPECT_EQ(text.SaveSerialize()->valueText, row.bytes);
+        TextString set;
+        set.value = row.text;
+        EXPECT_EQ(set.SaveSerialize()->valueText, row.narrowest);
     }
     TextString zero;
     zero.value = std::u16string(u"a\0b", 3);

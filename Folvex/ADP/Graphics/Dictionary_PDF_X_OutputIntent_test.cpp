@@ -37,9 +37,9 @@ TEST_F(DictionaryPDFXOutputIntentTest, IntentsComeBackAsRead)
         {Parse("<< /S /GTS_PDFX /OutputCondition () /OutputConditionIdentifier (x) /RegistryName /Name "
                "/Info /Name >>"),
          ""},
-        // A text is written in PDFDocEncoding where it can be.
-        {Parse("<< /OutputConditionIdentifier <FEFF00E9> /Vendor [1] >>"),
-         "<< /OutputConditionIdentifier <E9> /Vendor [1] >>"},
+        // A text is written back in the form read, UTF-16 included.
+        {Parse("<< /OutputConditionIdentifier <FEFF00E9> /Vendor [1] >>"), ""},
+        {Parse("<< /OutputConditionIdentifier <FEFF> /Info <FEFF0041> >>"), ""},
     });
 
     const Dictionary_PDF_X_OutputIntent intent(
