@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <boost/make_shared.hpp>
+
 #include "Bastra/StringKinds.h"
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Content/TextOperators.h"
@@ -405,6 +407,14 @@ void FormField::MoveWidgetEntries(FieldPtr from, FieldPtr to) const
     move(source.borderStyle, target.borderStyle);
     target.appearanceTemplate = source.appearanceTemplate;
     source.appearanceTemplate = FieldDict::AppearanceTemplate::None;
+    // The widget's entries the field class keeps unmodelled go along, so
+    // that the new widget keeps its border and colours and the field
+    // carries none of them.
+    for (const char* key : {"Border", "C", "CA", "ca", "BM", "Lang"})
+        if (const COS::ConstObjectPtr kept = source.keptEntries.Get(key)) {
+            target.keptEntries.Set(key, boost::make_shared<COS::Object>(*kept));
+            source.keptEntries.Erase(key);
+        }
 }
 
 } // namespace DAL

@@ -234,6 +234,19 @@ TEST_F(FormFieldTest, MovingTheWidgetEntriesLeavesTheFieldNoneOfThem)
         EXPECT_TRUE(widget->dictItems.Get("Type") && widget->dictItems.Get("Subtype") && widget->dictItems.Get("Rect"))
             << ADP::Testing::Text(*widget);
     }
+    // The widget's entries the field does not model go to the new widget.
+    const Core::Ptr core = Open({{4, std::string("<< ") + Widget +
+                                         " /FT /Btn /T (c) /C [1 0 0] /Border [0 0 2] /CA 0.5 /Lang (en) >>"}});
+    const auto field = Wrap(core);
+    const FieldPtr from = Handle<FormField::FieldDict>(core, 4);
+    const FieldPtr to(new FormField::FieldDict());
+    core->m_Document.AddNewObject(to);
+    field->MoveWidgetEntries(from, to);
+    const COS::ObjectPtr saved = from->SaveSerialize();
+    EXPECT_TRUE(saved->IsEqual(*ADP::Testing::Parse("<< /FT /Btn /T (c) >>"))) << ADP::Testing::Text(*saved);
+    const COS::ObjectPtr widget = to->SaveSerialize();
+    for (const char* key : {"C", "Border", "CA", "Lang"})
+        EXPECT_TRUE(widget->dictItems.Get(key)) << key << ": " << ADP::Testing::Text(*widget);
 }
 
 TEST_F(FormFieldTest, DefaultAppearanceReadAndWritten)
