@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -525,8 +526,10 @@ public:
     // The largest side of a period's image, in pixels.
     static constexpr std::uint32_t MaxTileImageSide = 4096;
     // Paints the pattern's shading, under its matrix, inside the area.
+    // alpha: the constant alpha the caller put into the mask (which a mesh
+    // is composited through once, see DrawShading).
     void DrawPatternType2(const Options& options, Core& core, const ADP::Dictionary_Pattern_Type2Ptr& pattern,
-                          Rasterizer& area);
+                          Rasterizer& area, double alpha = 1.0);
     // The same as a template over the target's pixel format, its base
     // renderer, its 8-bit colour and its Gouraud span type, given the base
     // renderer: the shading paints through the drawing chain of the
@@ -559,8 +562,13 @@ public:
     // rasteriser (device pixels; swept, never added to) in the target's
     // chain. defaultSpaces: device colour spaces of the shading are replaced
     // by the Default spaces of the resources (for sh, not for patterns).
+    // alpha: the constant alpha the caller put into the mask. A mesh, whose
+    // triangles or patch pieces overlap at their shared edges, is painted
+    // as one painting under a separable blend mode, below alpha 1 or under
+    // a soft mask: into a layer of its own, composited once (so no edge is
+    // composited twice).
     void DrawShading(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
-                     bool defaultSpaces, ADP::ShadingPtr shading, Rasterizer& shape);
+                     bool defaultSpaces, ADP::ShadingPtr shading, Rasterizer& shape, double alpha = 1.0);
     // The same as a template over the target's pixel format, its base
     // renderer, its 8-bit colour and its Gouraud span type, given the base
     // renderer: the shading paints through the drawing chain of the
@@ -946,6 +954,13 @@ public:
     // the target lies inside it whatever the shift. Sizes beyond the
     // signed stride or the address space: ERR_NOT_ENOUGH_MEMORY.
     GroupPlane AreaPlane(std::uint32_t pixelBytes, const PixelArea& area);
+    // Runs paint into a layer of the target's model with alpha, clear over
+    // the area (within the drawing area), under Normal, without the group's
+    // backdrop or knockout and with the coverage mask letting everything
+    // through; then composites the layer once onto the target by the blend
+    // mode in force through the coverage mask, also when paint fails
+    // (what it painted stays painted).
+    void PaintAsOneLayer(const PixelArea& area, const std::function<void()>& paint);
     // The buffers kept for the next groups, with their sizes; one still in
     // use (held elsewhere too) is not handed out.
     std::vector<std::pair<std::size_t, boost::shared_array<std::uint8_t>>> m_SpareBuffers;

@@ -1,10 +1,12 @@
 // Transparency groups: the state their content starts from, the placing of
 // a form's content, and the compositing of a group's buffer onto the target
 // with the blend mode, the constant alpha and the coverage mask (which holds
-// the soft mask) in force when the group was drawn.
+// the soft mask) in force when the group was drawn; and a painting of
+// overlapping pieces composited once as a layer of its own.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -220,6 +222,61 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
             }
         }
     });
+}
+
+void Renderer::PaintAsOneLayer(const PixelArea& reach, const std::function<void()>& paint)
+{
+    const PixelArea area = Within(reach, m_DrawArea);
+    if (!CanDraw() || area.x0 >= area.x1 || area.y0 >= area.y1)
+        return;
+    const std::uint32_t pixel = BytesPerPixel(m_ColorSpace, true);
+    const GroupPlane layer = AreaPlane(pixel, area);
+    const std::size_t layerRow = std::size_t(m_Width) * pixel;
+    const int mode = m_State.m_BlendMode;
+    std::exception_ptr failure;
+    {
+        TargetSave target(*this);
+        CoverageMaskSave coverage(*this, area);
+        struct ModeBack
+        {
+            Renderer& r;
+            int mode;
+            ~ModeBack() { r.m_State.m_BlendMode = mode; }
+        } modeBack{*this, mode};
+        m_State.m_BlendMode = AGG::comp_normal;
+        m_GroupBackdrop.clear();
+        m_KnockoutContent = false;
+        m_HasAlpha = true;
+        // Rows bottom-up, as the compositing below reads them.
+        m_Stride = -static_cast<std::int32_t>(layerRow);
+        m_RenderingBuffer.attach(layer.rows, m_Width, m_Height, m_Stride);
+        for (std::uint32_t y = area.y0; y < area.y1; ++y)
+            std::memset(m_RenderingBuffer.row_ptr(static_cast<int>(y)) + std::size_t(area.x0) * pixel, 0,
+                        std::size_t(area.x1 - area.x0) * pixel);
+        try
+        {
+            paint();
+        }
+        catch (...)
+        {
+            failure = std::current_exception();
+        }
+    }
+    const std::uint32_t areaWidth = area.x1 - area.x0;
+    VisitChain([&](auto& chain) {
+        typedef typename std::remove_reference<decltype(chain)>::type::pixfmt_type::blender_type Layout;
+        typedef AGG::comp_op_adaptor_f<Layout> Compositor;
+        const std::size_t targetBytes = std::remove_reference<decltype(chain)>::type::pixfmt_type::pix_width;
+        for (std::uint32_t y = area.y0; y < area.y1; ++y)
+            Compositor::blend_span(static_cast<unsigned>(mode),
+                                   m_RenderingBuffer.row_ptr(static_cast<int>(y)) + targetBytes * area.x0,
+                                   layer.rows + layerRow * (m_Height - 1 - y) + std::size_t(pixel) * area.x0,
+                                   m_CoverageMask.row(y) + area.x0, 255, areaWidth, m_GroupBackdrop.data(),
+                                   static_cast<unsigned>(m_GroupBackdrop.size()), static_cast<int>(area.x0),
+                                   static_cast<int>(y));
+    });
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace Rendering

@@ -750,6 +750,141 @@ TEST_F(RendererGroups, BlendModesApplyToEveryPainting)
     }
 }
 
+// Meshes of every kind, painted by sh and as a shading pattern's fill, under
+// Multiply, Screen and Normal at ca 0.5: each a single painting, so the
+// edges their triangles and patch pieces share show no seam. The colours
+// change from the bottom of the tile to its top only, so along a row
+// (away from the backdrop's edge) every pixel is the same; and the tiles
+// match mutool's.
+const char* const meshPaintings[] = {"free-form", "lattice", "coons", "tensor", "mesh pattern"};
+
+std::string MeshPage(ColorSpace space)
+{
+    const Palette c = PaletteOf(space);
+    // The colour at height y of the tile (0 to 30), as hexadecimal bytes.
+    const auto at = [&](int y) {
+        std::vector<double> mixed;
+        for (std::size_t k = 0; k < c.source1.size(); ++k)
+            mixed.push_back(c.source1[k] + (c.source2[k] - c.source1[k]) * y / 30.0);
+        const std::string hex = Palette::Hex({mixed});
+        return hex.substr(0, hex.size() - 1);
+    };
+    const auto byte = [](int v) {
+        static const char digits[] = "0123456789ABCDEF";
+        return std::string{digits[v >> 4], digits[v & 15]};
+    };
+    const auto point = [&](int x, int y) { return byte(x) + byte(y); };
+    std::string decode = "/Decode [0 255 0 255";
+    for (std::size_t k = 0; k < c.source1.size(); ++k)
+        decode += " 0 1";
+    decode += "] ";
+    const std::string common = "/ColorSpace " + std::string(c.device) + " /BitsPerCoordinate 8 /BitsPerComponent 8 " +
+                               decode + "/Filter /ASCIIHexDecode ";
+    // Two triangles sharing the diagonal.
+    std::string freeForm;
+    const int triangles[][6] = {{0, 0, 30, 0, 30, 30}, {0, 0, 30, 30, 0, 30}};
+    for (const auto& v : triangles)
+        for (int i = 0; i < 6; i += 2)
+            freeForm += "00" + point(v[i], v[i + 1]) + at(v[i + 1]);
+    // Three rows of three vertices: eight triangles.
+    std::string lattice;
+    for (int y = 0; y <= 30; y += 15)
+        for (int x = 0; x <= 30; x += 15)
+            lattice += point(x, y) + at(y);
+    // One patch with straight sides, its control points on a 10-unit grid:
+    // the boundary from the lower left up, right, down and back, then for
+    // the tensor patch the four inner points.
+    const int boundary[][2] = {{0, 0},   {0, 10},  {0, 20},  {0, 30},  {10, 30}, {20, 30},
+                               {30, 30}, {30, 20}, {30, 10}, {30, 0},  {20, 0},  {10, 0}};
+    const int inner[][2] = {{10, 10}, {10, 20}, {20, 20}, {20, 10}};
+    std::string coons = "00", tensor = "00";
+    for (const auto& b : boundary)
+        coons += point(b[0], b[1]);
+    tensor += coons.substr(2);
+    for (const auto& i : inner)
+        tensor += point(i[0], i[1]);
+    const std::string corners = at(0) + at(30) + at(30) + at(0);
+    coons += corners;
+    tensor += corners;
+    const std::vector<std::string> objects = {
+        Testing::StreamObject("/ShadingType 4 /BitsPerFlag 8 " + common, freeForm + ">"),
+        Testing::StreamObject("/ShadingType 5 /VerticesPerRow 3 " + common, lattice + ">"),
+        Testing::StreamObject("/ShadingType 6 /BitsPerFlag 8 " + common, coons + ">"),
+        Testing::StreamObject("/ShadingType 7 /BitsPerFlag 8 " + common, tensor + ">"),
+    };
+    const char* const modes[] = {"/Multiply", "/Screen", "/Normal /ca 0.5"};
+    const int rows = 3, columns = int(sizeof meshPaintings / sizeof *meshPaintings);
+    std::string states, patterns, content;
+    for (int row = 0; row < rows; ++row)
+    {
+        states += "/M" + std::to_string(row) + " << /BM " + modes[row] + " >> ";
+        // The pattern's space is the page's: its matrix places the mesh on
+        // the tile.
+        patterns += "/P" + std::to_string(row) + " << /PatternType 2 /Shading 5 0 R /Matrix [1 0 0 1 " +
+                    std::to_string(30 * (columns - 1)) + " " + std::to_string(30 * (rows - 1 - row)) + "] >> ";
+        for (int column = 0; column < columns; ++column)
+        {
+            content += "q 1 0 0 1 " + std::to_string(30 * column) + " " + std::to_string(30 * (rows - 1 - row)) +
+                       " cm " + c.Fill(c.backdrop1) + "0 0 30 15 re f " + c.Fill(c.backdrop2) + "0 15 30 15 re f /M" +
+                       std::to_string(row) + " gs ";
+            content += column < 4 ? "0 0 30 30 re W n /S" + std::to_string(column) + " sh Q\n"
+                                  : "/Pattern cs /P" + std::to_string(row) + " scn 0 0 30 30 re f Q\n";
+        }
+    }
+    const std::string resources = "<< /ExtGState << " + states +
+                                  ">> /Shading << /S0 5 0 R /S1 6 0 R /S2 7 0 R /S3 8 0 R >> /Pattern << " +
+                                  patterns + ">> >>";
+    return Testing::OnePagePdf("[0 0 " + std::to_string(30 * columns) + " " + std::to_string(30 * rows) + "]",
+                               resources, content, objects);
+}
+
+TEST_F(RendererGroups, MeshesArePaintedAsOnePainting)
+{
+    const char* const modes[] = {"Multiply", "Screen", "Normal at ca 0.5"};
+    for (const BlendTarget& t : blendTargets)
+    {
+        if (t.alpha)
+            continue;
+        const std::string name = std::string("meshes-") + t.name;
+        const std::string path = Path(name + ".pdf");
+        WriteBytes(path, MeshPage(t.space));
+        std::string check;
+        ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, t.space, false);
+        ours.Write(Path(name + "-ours.pam"), false, GetColorModel(t.space) == ColorModel::CMYK);
+        const std::string mupdf = Path(name + "-mupdf.pam");
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(t.mutool) + " -o '" + mupdf +
+                                             "' '" + path + "' 1 2>/dev/null"));
+        const Testing::RenderedPage reference = Testing::ReadPNM(mupdf);
+        ASSERT_EQ(ours.pixels.size(), reference.pixels.size()) << t.name;
+        const int d = int(ours.depth);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < int(sizeof meshPaintings / sizeof *meshPaintings); ++column)
+            {
+                const std::string what = std::string(t.name) + ": " + meshPaintings[column] + " under " + modes[row];
+                const Testing::RenderedPage mine = Tile(ours, row, column);
+                const Testing::RenderedPage theirs = Tile(reference, row, column);
+                const auto at = [&](const Testing::RenderedPage& tile, int x, int y, int k) {
+                    return int(tile.pixels[(std::size_t(y) * 30 + std::size_t(x)) * std::size_t(d) + std::size_t(k)]);
+                };
+                int seam = 0, apart = 0;
+                for (int y = 2; y < 28; ++y)
+                {
+                    if (y >= 13 && y <= 16)
+                        continue; // the backdrop's edge
+                    for (int x = 2; x < 28; ++x)
+                        for (int k = 0; k < d; ++k)
+                        {
+                            seam = std::max(seam, std::abs(at(mine, x + 1, y, k) - at(mine, x, y, k)));
+                            apart = std::max(apart, std::abs(at(mine, x, y, k) - at(theirs, x, y, k)));
+                        }
+                }
+                EXPECT_LE(seam, 2) << what;
+                EXPECT_LE(apart, 6) << what;
+            }
+    }
+}
+
 // The non-separable modes, which the renderer does not blend by, paint
 // every painting exactly as Normal does (pdftoppm and mutool blend them).
 TEST_F(RendererGroups, NonSeparableModesPaintAsNormal)

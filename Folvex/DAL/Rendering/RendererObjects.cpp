@@ -36,7 +36,7 @@ void Renderer::ProcessOperator_sh(const Options& options, Core& core, ADP::Dicti
     const CoverageMaskScale alpha(*this, area, AlphaByte(m_State.m_FillAlpha));
     // DrawShading picks the target's chain (and with it its base renderer)
     // itself.
-    DrawShading(options, core, resources, true, found->second, *m_ShadingRasterizer);
+    DrawShading(options, core, resources, true, found->second, *m_ShadingRasterizer, m_State.m_FillAlpha);
 }
 
 } // namespace Rendering

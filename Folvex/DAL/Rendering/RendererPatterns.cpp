@@ -245,10 +245,10 @@ void Renderer::PaintWithPattern(const Options& options, Core& core, ADP::Diction
     {
         // A shading's painters are opaque: the side's constant alpha goes
         // into the mask under the area.
+        const double constant = stroke ? m_State.m_StrokeAlpha : m_State.m_FillAlpha;
         const CoverageMaskScale alpha(
-            *this, DeviceArea(area.min_x(), area.min_y(), area.max_x() + 1.0, area.max_y() + 1.0),
-            AlphaByte(stroke ? m_State.m_StrokeAlpha : m_State.m_FillAlpha));
-        DrawPatternType2(options, core, shading, area);
+            *this, DeviceArea(area.min_x(), area.min_y(), area.max_x() + 1.0, area.max_y() + 1.0), AlphaByte(constant));
+        DrawPatternType2(options, core, shading, area, constant);
     }
 }
 
@@ -514,7 +514,7 @@ void Renderer::DrawPatternTileImage(const Options& options, Core& core, ADP::Dic
 }
 
 void Renderer::DrawPatternType2(const Options& options, Core& core, const ADP::Dictionary_Pattern_Type2Ptr& handle,
-                                Rasterizer& area)
+                                Rasterizer& area, double alpha)
 {
     if (!CanDraw())
         return;
@@ -532,7 +532,7 @@ void Renderer::DrawPatternType2(const Options& options, Core& core, const ADP::D
         ~KeepCTM() { r.m_State.m_CTM = saved; }
     } keep{*this, m_State.m_CTM};
     m_State.m_CTM = ctm;
-    DrawShading(options, core, ADP::Dictionary_ResourcePtr(), false, pattern.Shading, area);
+    DrawShading(options, core, ADP::Dictionary_ResourcePtr(), false, pattern.Shading, area, alpha);
 }
 
 } // namespace Rendering

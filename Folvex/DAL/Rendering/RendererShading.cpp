@@ -7,6 +7,7 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
+#include "Folvex/DAL/Rendering/AGG/BlendModes.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
@@ -15,7 +16,7 @@ namespace DAL {
 namespace Rendering {
 
 void Renderer::DrawShading(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
-                           bool defaultSpaces, ADP::ShadingPtr shading, Rasterizer& shape)
+                           bool defaultSpaces, ADP::ShadingPtr shading, Rasterizer& shape, double alpha)
 {
     if (!CanDraw())
         return;
@@ -82,31 +83,46 @@ void Renderer::DrawShading(const Options& options, Core& core, ADP::Dictionary_R
     }
 
     const std::uint32_t type = static_cast<std::uint32_t>(typed.ShadingType);
-    VisitChain([&](auto& chain) {
-        switch (type)
-        {
-        case 1:
-            DrawFunctionShading(options, core, frame, chain);
-            break;
-        case 2:
-            DrawAxialShading(options, core, frame, chain);
-            break;
-        case 3:
-            DrawRadialShading(options, core, frame, chain);
-            break;
-        case 4:
-        case 5:
-            DrawTriangleMeshShading(options, core, frame, chain);
-            break;
-        case 6:
-        case 7:
-            DrawPatchMeshShading(options, core, frame, chain);
-            break;
-        default:
-            // Other types draw nothing.
-            break;
-        }
-    });
+    const auto paint = [&] {
+        VisitChain([&](auto& chain) {
+            switch (type)
+            {
+            case 1:
+                DrawFunctionShading(options, core, frame, chain);
+                break;
+            case 2:
+                DrawAxialShading(options, core, frame, chain);
+                break;
+            case 3:
+                DrawRadialShading(options, core, frame, chain);
+                break;
+            case 4:
+            case 5:
+                DrawTriangleMeshShading(options, core, frame, chain);
+                break;
+            case 6:
+            case 7:
+                DrawPatchMeshShading(options, core, frame, chain);
+                break;
+            default:
+                // Other types draw nothing.
+                break;
+            }
+        });
+    };
+    // The triangles and patch pieces of a mesh overlap along the edges they
+    // share: composited one by one, those edges would be blended twice (a
+    // seam). Where that shows, the mesh is painted as one painting into a
+    // layer composited once; under Normal at full alpha it paints straight.
+    const int mode = m_State.m_BlendMode;
+    const bool separable = mode >= int(AGG::comp_multiply) && mode <= int(AGG::comp_exclusion);
+    if (type >= 4 && type <= 7 && !m_KnockoutContent &&
+        (separable || alpha < 1.0 || m_State.m_SoftMaskBuffer) && shape.rewind_scanlines())
+    {
+        PaintAsOneLayer(DeviceArea(shape.min_x(), shape.min_y(), shape.max_x() + 1.0, shape.max_y() + 1.0), paint);
+        return;
+    }
+    paint();
 }
 
 } // namespace Rendering
