@@ -81,10 +81,13 @@ bool DecodeFields(const std::string& s, DateTime& date)
         return true; // Z, or no zone: UT
     const bool west = s[pos] == '-';
     ++pos;
+    // Hours that do not read are left in place, and the minutes after an
+    // apostrophe still count ("+'30'" is half an hour east).
     int hours = 0;
-    if (s.size() - pos < 2 || !ParseField(s, pos, 2, hours))
-        return true;
-    pos += 2;
+    if (s.size() - pos >= 2 && ParseField(s, pos, 2, hours))
+        pos += 2;
+    else
+        hours = 0;
     // The two bytes may carry a sign of their own ("+-5'00'" is 5 hours west
     // of UT, "--5'00'" east); 24 hours or more read as 0.
     if (hours > 23)
