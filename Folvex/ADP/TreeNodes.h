@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/MemoryHandles.h"
 #include "Folvex/ADP/Serialize.h"
 #include "Folvex/COS/ErrorCodes.h"
@@ -83,8 +84,14 @@ bool ReadKids(Node& self, Document& document, const COS::ConstObjectPtr& value)
     const COS::ConstObjectPtr array = RequireArray(document, value);
     const std::size_t count = array->arrayItems.Size();
     self.kids.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        self.kids.push_back(Node::Create(document, array->arrayItems[i], false));
+    for (std::size_t i = 0; i < count; ++i) {
+        auto kid = Node::Create(document, array->arrayItems[i], false);
+        // An element no node takes is written back in its place as read,
+        // until a caller assigns the slot.
+        if (kid.IsEmpty())
+            KeepElementInSlot({&kid}, array->arrayItems[i]);
+        self.kids.push_back(kid);
+    }
     return count != 0;
 }
 
@@ -98,7 +105,8 @@ bool EmptyAsReadChanged(const Node& self)
     return (self.*P).Assigned();
 }
 
-// /Kids when there are kids; an empty kid is written as null.
+// /Kids when there are kids; an empty kid is written as the element read
+// for its slot, else as null.
 template <class Node>
 void WriteKids(const Node& self, COS::Object& out)
 {
@@ -106,7 +114,7 @@ void WriteKids(const Node& self, COS::Object& out)
         return;
     COS::ObjectPtr array = NewArray(self.kids.size());
     for (const auto& kid : self.kids)
-        array->arrayItems.PushBack(Serialize(kid));
+        array->arrayItems.PushBack(SerializeSlot({&kid}));
     out.dictItems.Set("Kids", array);
 }
 

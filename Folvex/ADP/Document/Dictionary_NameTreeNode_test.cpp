@@ -60,7 +60,8 @@ TEST_F(NameTreeNodeTest, ANodeIsWrittenBackAsRead)
         {"<< /Names [(x) 1] /Kids [" + kid + " " + kid + "] >>", "<< /Kids [" + kid + " " + kid + "] /Names [(x) 1] >>"},
         {"<< /Kids [] /Names [] >>", ""},
         {"<< >>", ""},
-        {"<< /Kids [5 " + kid + "] >>", "<< /Kids [null " + kid + "] >>"},
+        // A kid no node takes is written back in its place.
+        {"<< /Kids [5 " + kid + " (x) /N [1]] >>", ""},
         {"<< /Names [<00ff80> /Value] /Type /Unusual /X [1 2] >>", ""},
     };
     for (const Row& row : rows) {
@@ -68,6 +69,10 @@ TEST_F(NameTreeNodeTest, ANodeIsWrittenBackAsRead)
         const Node node(*document, Parse(row.read));
         EXPECT_TRUE(node.SaveSerialize()->IsEqual(*Parse(row.written.empty() ? row.read : row.written)));
     }
+    // Until a caller assigns its slot.
+    Node changed(*document, Parse("<< /Kids [5 " + kid + "] >>"));
+    changed.kids[0] = Node::Ptr();
+    EXPECT_TRUE(changed.SaveSerialize()->IsEqual(*Parse("<< /Kids [null " + kid + "] >>")));
     // Keys are the string's bytes, undecoded.
     EXPECT_EQ(Node(*document, Parse("<< /Names [<feff0041> 1] >>")).items[0].key, std::string("\xfe\xff\x00" "A", 4));
     EXPECT_TRUE(Node().SaveSerialize()->IsEqual(*Parse("<< >>")));
