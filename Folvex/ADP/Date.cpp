@@ -376,8 +376,9 @@ Date::Date(Document& document, const COS::ConstObjectPtr& object)
 {
     if (object->kind != cosKind)
         FOLVEX_THROW(ERR_PDF_SYNTAX);
-    if (!FillStandard(document, object))
-        FillDamaged(document, object);
+    // A text neither reader takes is written back as read too.
+    if (!FillStandard(document, object) && !FillDamaged(document, object))
+        KeepTextAsRead(object->valueText);
 }
 
 Date::~Date() = default;
@@ -411,18 +412,38 @@ bool Date::FillStandard(const Document& document, const COS::ConstObjectPtr& obj
     }
     if (!string || string->kind != COS::Object::Type::String)
         return false;
-    return ReadStandardDate(string->valueText, *this);
+    if (!ReadStandardDate(string->valueText, *this)) {
+        keepsText = false;
+        return false;
+    }
+    KeepTextAsRead(string->valueText);
+    return true;
 }
 
 bool Date::FillDamaged(const Document& /*document*/, const COS::ConstObjectPtr& object)
 {
     if (!object || object->kind != COS::Object::Type::String)
         return false;
-    return ReadDamagedDate(object->valueText, *this);
+    if (!ReadDamagedDate(object->valueText, *this)) {
+        keepsText = false;
+        return false;
+    }
+    KeepTextAsRead(object->valueText);
+    return true;
+}
+
+void Date::KeepTextAsRead(const std::string& bytes)
+{
+    // The fields read are in their ranges, so the standard syntax exists.
+    keepsText = WriteDate(*this) != bytes;
+    textAsRead = keepsText ? bytes : std::string();
+    fieldsAsRead = *this;
 }
 
 COS::ObjectPtr Date::SaveSerialize() const
 {
+    if (keepsText && static_cast<const DateFields&>(*this) == fieldsAsRead)
+        return boost::make_shared<COS::Object>(textAsRead, false);
     return boost::make_shared<COS::Object>(WriteDate(*this), false);
 }
 

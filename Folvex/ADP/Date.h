@@ -10,7 +10,9 @@
 // The standard reader checks each field's range alone (1 to 31 for the day,
 // whatever the month), so what it reads is written back as it was; the
 // tolerant reader also checks the day against its month. Users that need a
-// calendar date test it with IsValidDate.
+// calendar date test it with IsValidDate. A Date read from a file is written
+// back as its text was while its fields are those read (a short date, one
+// of another layout); a changed date is written in the standard syntax.
 #pragma once
 
 #include <string>
@@ -106,7 +108,8 @@ public:
     // followed (false, fields untouched, for anything but a string).
     bool FillDamaged(const Document& document, const COS::ConstObjectPtr& object);
 
-    // A new COS string in the standard syntax; a field outside its range is
+    // A new COS string in the standard syntax, or the text read while the
+    // fields are those read from it; a field outside its range is
     // ERR_WRONG_PARAM (see WriteDate).
     COS::ObjectPtr SaveSerialize() const override;
 
@@ -118,6 +121,16 @@ public:
 
     // The two bytes every date entry of a PDF begins with.
     static bool HasDatePrefix(const std::string& bytes);
+
+private:
+    // Records the text the fields were read from where the standard syntax
+    // of the fields would differ from it (most dates written by programs
+    // are in that syntax, and record nothing).
+    void KeepTextAsRead(const std::string& bytes);
+
+    bool keepsText = false;
+    std::string textAsRead;
+    DateFields fieldsAsRead;
 };
 
 typedef Memory::SwapablePtr<Date> DatePtr;

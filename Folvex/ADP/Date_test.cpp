@@ -360,16 +360,19 @@ protected:
     static COS::ObjectPtr Text(const std::string& bytes) { return boost::make_shared<COS::Object>(bytes, false); }
 };
 
-TEST_F(ADPDateObject, ParsesAnyStringAndWritesTheStandardSyntax)
+// A date read is written back as its text was while its fields are those
+// read; once a field changes, in the standard syntax.
+TEST_F(ADPDateObject, ParsesAnyStringAndWritesItBackAsReadUntilAFieldChanges)
 {
     struct Case
     {
         const char* text;
-        const char* written;
+        const char* standard; // of the fields read
     };
     const Case cases[] = {
         {"D:20200115102030+05'30'", "D:20200115102030+05'30'"},
         {"D:2020", "D:20200101000000Z"},
+        {"D:20200115102030+05'30", "D:20200115102030+05'30'"},
         // Without the prefix, and by the tolerant reader.
         {"Wed Jan 15 10:20:30 2020", "D:20200115102030Z"},
         {"(2020:01:15 10:20:30)", "D:20200115102030Z"},
@@ -378,10 +381,20 @@ TEST_F(ADPDateObject, ParsesAnyStringAndWritesTheStandardSyntax)
         {"", "D:19000101000000Z"},
     };
     for (const Case& c : cases) {
-        const Date date(*document, Text(c.text));
+        SCOPED_TRACE(c.text);
+        Date date(*document, Text(c.text));
+        EXPECT_EQ(WriteDate(date), c.standard);
         const COS::ObjectPtr saved = date.SaveSerialize();
-        EXPECT_EQ(saved->kind, COS::Object::Type::String) << c.text;
-        EXPECT_EQ(saved->valueText, c.written) << c.text;
+        EXPECT_EQ(saved->kind, COS::Object::Type::String);
+        EXPECT_EQ(saved->valueText, c.text);
+        // A field changed and changed back: as read again.
+        const unsigned char hour = date.hour;
+        date.hour = hour == 23 ? 22 : 23;
+        EXPECT_EQ(date.SaveSerialize()->valueText, WriteDate(date));
+        date.hour = hour;
+        EXPECT_EQ(date.SaveSerialize()->valueText, c.text);
+        date.year = 2021;
+        EXPECT_EQ(date.SaveSerialize()->valueText, "D:2021" + std::string(c.standard).substr(6));
     }
     EXPECT_EQ(Date().SaveSerialize()->valueText, "D:19000101000000Z");
 }
@@ -422,11 +435,14 @@ TEST_F(ADPDateObject, FillFollowsReferencesOnlyForTheStandardSyntax)
     EXPECT_EQ(static_cast<const DateFields&>(date), DateFields());
 
     EXPECT_TRUE(date.FillStandard(*document, Put("(D:20200115)")));
-    EXPECT_EQ(date.SaveSerialize()->valueText, "D:20200115000000Z");
+    EXPECT_EQ(WriteDate(date), "D:20200115000000Z");
+    EXPECT_EQ(date.SaveSerialize()->valueText, "D:20200115");
     EXPECT_TRUE(date.Fill(*document, Text("Wed Jan 15 10:20:30 2021"), false));
-    EXPECT_EQ(date.SaveSerialize()->valueText, "D:20210115102030Z");
+    EXPECT_EQ(WriteDate(date), "D:20210115102030Z");
+    EXPECT_EQ(date.SaveSerialize()->valueText, "Wed Jan 15 10:20:30 2021");
     EXPECT_FALSE(date.Fill(*document, Text("never"), false));
     EXPECT_EQ(static_cast<const DateFields&>(date), DateFields());
+    EXPECT_EQ(date.SaveSerialize()->valueText, "D:19000101000000Z");
 }
 
 TEST_F(ADPDateObject, CreateTakesOnlyDatePrefixedStrings)
@@ -456,7 +472,8 @@ TEST_F(ADPDateObject, CreateTakesOnlyDatePrefixedStrings)
     ASSERT_FALSE(lazy.IsEmpty());
     EXPECT_TRUE(lazy.IsIndirect());
     EXPECT_FALSE(lazy.IsLoaded());
-    EXPECT_EQ(lazy->SaveSerialize()->valueText, "D:20200115102030Z");
+    EXPECT_EQ(WriteDate(*lazy), "D:20200115102030Z");
+    EXPECT_EQ(lazy->SaveSerialize()->valueText, "Wed Jan 15 10:20:30 2020");
 
     DatePtr checked = Date::Create(*document, Put(Text("D:20200115102030-08'00'")), true);
     ASSERT_FALSE(checked.IsEmpty());
