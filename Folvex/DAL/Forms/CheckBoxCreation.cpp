@@ -76,6 +76,7 @@ CheckBox::CheckBox(Core::Ptr core, ADP::Dictionary_PagePtr page, const std::u16s
     if (std::get<1>(spec).empty())
         FOLVEX_THROW(ERR_INCONSISTENCY);
     CheckRect(rect);
+    PrepareForm();
 
     m_Field = FieldPtr(new FieldDict());
     core->m_Document.AddNewObject(m_Field);
@@ -120,6 +121,7 @@ CheckBox::CheckBox(Core::Ptr core, ADP::Dictionary_PagePtr page, Ptr other, cons
     const ADP::NamePtr otherState = other->m_Widget->appearanceState;
     const std::string state = otherState.IsEmpty() ? std::string(OffState) : otherState->value;
     const std::string onState = GetOnStateName(other->m_Widget);
+    PrepareForm();
 
     if (other->m_Field.GetRef() == other->m_Widget.GetRef()) {
         // Split the merged field: its widget part moves into a new kid that

@@ -73,6 +73,11 @@ bool ChoiceField::ChainHasValue() const
             }).IsEmpty();
 }
 
+void ChoiceField::CheckValuesRemoval() const
+{
+    CheckFieldValueRemoval(m_Field, false, &HoldsValue);
+}
+
 bool ChoiceField::RemoveValues(bool all)
 {
     Validate();

@@ -46,6 +46,10 @@ protected:
     // is ERR_PDF_SYNTAX, found before anything is written. True when
     // something was removed.
     bool RemoveValues(bool all);
+    // The check RemoveValues(false) makes before it changes anything: a
+    // bare widget beside the field under a holder of the value is
+    // ERR_PDF_SYNTAX.
+    void CheckValuesRemoval() const;
 
     // The options of the field's own /Opt, sorted by export value when
     // sorted is set (options of equal export value keep their stored order).

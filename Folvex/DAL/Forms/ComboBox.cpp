@@ -139,6 +139,8 @@ void ComboBox::SetDefaultSelection(std::size_t index)
     if (index != NoIndex)
         text = NewTextString(options[index].exportValue);
     const Selection before = GetSelection();
+    // What the reset below would refuse is refused before /DV is written.
+    CheckValuesRemoval();
     m_Field.PrepareChange();
     SetFieldValue(*m_Field, FieldValueKey::Default, text);
     Reset(false);

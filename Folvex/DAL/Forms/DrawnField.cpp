@@ -34,6 +34,7 @@ void DrawnField::CreateMergedField(const std::u16string& name, const RectAltUS& 
     const StdFontSpec helvetica = GetStdFontSpecByType(StandardFont_Helvetica);
     if (std::get<1>(helvetica).empty())
         FOLVEX_THROW(ERR_INCONSISTENCY);
+    PrepareForm();
 
     m_Field = FieldPtr(new FieldDict());
     m_Core->m_Document.AddNewObject(m_Field);

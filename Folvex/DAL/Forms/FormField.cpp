@@ -69,6 +69,14 @@ FormField::FormField(Type type, Core::Ptr core, ADP::Dictionary_PagePtr page)
 {
     if (!core || page.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
+}
+
+// Run by each kind after its own checks, not by the constructor: a creation
+// the kind refuses (a name with a period, a rectangle of no finite corners)
+// would otherwise leave a form it never used in the document.
+void FormField::PrepareForm()
+{
+    const Core::Ptr& core = m_Core;
     ADP::Dictionary_CatalogPtr catalog = core->m_Catalog;
     ADP::Dictionary_InteractiveFormPtr form = catalog->acroForm;
     // The object saved with the form's entries: the form, or the catalog

@@ -338,9 +338,14 @@ public:
     static bool SameOptions(const ChoiceOptions& a, const ChoiceOptions& b);
 
 protected:
+    // A new field of the kind: the core and the page set (else
+    // ERR_WRONG_PARAM). The kind's constructor then runs its own checks and
+    // calls PrepareForm before it writes anything, so that a refused
+    // creation leaves the document as it was.
+    FormField(Type type, Core::Ptr core, ADP::Dictionary_PagePtr page);
     // Prepares the document's form for a new field: /AcroForm, its /DA,
     // /DR, and the ZaDb and Helv fonts of /DR, each only where missing.
-    FormField(Type type, Core::Ptr core, ADP::Dictionary_PagePtr page);
+    void PrepareForm();
     // Wraps an existing pair: every handle set (ERR_WRONG_PARAM) and field
     // and widget indirect objects (ERR_PDF_STRUCTURE).
     FormField(Type type, Core::Ptr core, ADP::Dictionary_PagePtr page, FieldPtr field, FieldPtr widget);

@@ -3,6 +3,8 @@
 // default appearance, border and background, fonts, drawing and options.
 #include "Folvex/DAL/Forms/FormField.h"
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,14 @@
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
 #include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Forms/CheckBox.h"
+#include "Folvex/DAL/Forms/ComboBox.h"
 #include "Folvex/DAL/Forms/FieldContentText.h"
+#include "Folvex/DAL/Forms/ListBox.h"
+#include "Folvex/DAL/Forms/PushButton.h"
+#include "Folvex/DAL/Forms/RadioButton.h"
+#include "Folvex/DAL/Forms/SignatureField.h"
+#include "Folvex/DAL/Forms/TextField.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
@@ -41,6 +50,7 @@ public:
     PlainField(Core::Ptr core, ADP::Dictionary_PagePtr page, const std::wstring& name, const RectAltUS& rect)
         : FormField(TypeText, core, page)
     {
+        PrepareForm();
         m_Field = FieldPtr(new FieldDict());
         core->m_Document.AddNewObject(m_Field);
         m_Widget = m_Field;
@@ -156,6 +166,61 @@ TEST_F(FormFieldTest, NewFieldPreparesTheFormAndQpdfReadsItBack)
         EXPECT_EQ(again.GetFontSize(), 12) << test.what;
         EXPECT_EQ(again.GetRect().GetX1(), 120) << test.what;
     }
+}
+
+// Every kind checks what it is given before it writes anything: a refused
+// creation leaves a document without form without one, and a form without
+// /DA and /DR as it was.
+TEST_F(FormFieldTest, ARefusedCreationLeavesTheDocumentAsItWas)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const RectAltUS rect(20, 20, 120, 60);
+    const RectAltUS notFinite(20, nan, 120, 60);
+    struct Case
+    {
+        const char* what;
+        std::function<void(const Core::Ptr&, const ADP::Dictionary_PagePtr&)> create;
+    };
+    std::vector<Case> cases;
+    const auto both = [&](const char* what, const std::function<void(const Core::Ptr&, const ADP::Dictionary_PagePtr&,
+                                                                      const std::u16string&, const RectAltUS&)>& make) {
+        cases.push_back({what, [=](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) { make(c, p, u"a.b", rect); }});
+        cases.push_back({what, [=](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) { make(c, p, u"a", notFinite); }});
+    };
+    both("push button", [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p, const std::u16string& n,
+                           const RectAltUS& r) { PushButton(c, p, n, r); });
+    both("check box", [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p, const std::u16string& n,
+                         const RectAltUS& r) { CheckBox(c, p, n, r); });
+    both("radio button", [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p, const std::u16string& n,
+                            const RectAltUS& r) { RadioButton(c, p, n, r); });
+    both("text", [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p, const std::u16string& n,
+                    const RectAltUS& r) { Text(c, p, n, r); });
+    both("combo box", [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p, const std::u16string& n,
+                         const RectAltUS& r) { ComboBox(c, p, n, r); });
+    both("list box", [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p, const std::u16string& n,
+                        const RectAltUS& r) { ListBox(c, p, n, r); });
+    both("signature", [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p, const std::u16string& n,
+                         const RectAltUS& r) { Signature(c, p, n, r); });
+    cases.push_back({"check box joining no field",
+                     [=](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) { CheckBox(c, p, CheckBox::Ptr(), rect); }});
+    cases.push_back({"radio button joining no group", [=](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
+                         RadioButton(c, p, RadioButton::Ptr(), rect);
+                     }});
+    for (const Case& test : cases)
+        for (const bool withForm : {false, true}) {
+            SCOPED_TRACE(std::string(test.what) + (withForm ? ", a form without DA and DR" : ", no form"));
+            const Core::Ptr core = Open({{4, "<< /Type /Annot /Subtype /Square /Rect [0 0 1 1] >>"}, {5, "<< /Fields [] >>"}},
+                                        withForm ? "/AcroForm 5 0 R" : "");
+            EXPECT_NE(FailureCode([&] { test.create(core, PageOf(core)); }), "");
+            const auto form = core->m_Catalog->acroForm;
+            EXPECT_EQ(form.IsEmpty(), !withForm);
+            if (!form.IsEmpty()) {
+                EXPECT_TRUE(form->defaultAppearance.IsEmpty());
+                EXPECT_TRUE(form->defaultResources.IsEmpty());
+                EXPECT_FALSE(form->sigFlags & 1);
+            }
+            EXPECT_EQ(PageOf(core)->annotations->size(), 1u);
+        }
 }
 
 TEST_F(FormFieldTest, NamesAndInheritedEntriesWalkTheParentsOnce)

@@ -250,6 +250,8 @@ void ListBox::SetDefaultSelection(Selection selection)
     // Read before the change, to know whether the field showed the default
     // (a selection read may report a warning once more).
     const Selection before = GetSelection();
+    // What the reset below would refuse is refused before /DV is written.
+    CheckValuesRemoval();
     m_Field.PrepareChange();
     SetFieldValue(*m_Field, FieldValueKey::Default, values);
     Reset(false);

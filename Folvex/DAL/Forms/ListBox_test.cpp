@@ -394,20 +394,44 @@ TEST_F(ListBoxTest, AKidsResetHandsTheValueDownPastDamagedKids)
         }
 
     // A bare widget beside the kid: the reset cannot hand the value to it.
-    const auto bare = [&](const std::string& flags) {
-        return OpenWith("4 0 R", {{4, std::string("<< ") + Widget + " /Parent 5 0 R /T (a) /AS /Yes >>"},
-                                  {5, "<< /T (p) /FT /Btn" + flags + " /V /Yes /Kids [4 0 R 9 0 R] >>"},
-                                  {9, std::string("<< ") + Widget + " /Parent 5 0 R >>"}});
+    // Every kind's default setter refuses that before it writes /DV.
+    struct Default
+    {
+        const char* what;
+        std::string field;
+        std::function<void(const Core::Ptr&)> set;
+        std::function<bool(const FieldPtr&)> holdsDefault;
+        std::string kidEntries = "";
     };
-    const Core::Ptr box = bare("");
-    EXPECT_EQ(FailureCode([&] { CheckBox(box, PageOf(box), kid(box), kid(box)).SetDefaultChecked(true); }),
-              "Folvex::ERR_PDF_SYNTAX");
-    EXPECT_TRUE(Field(box, 4)->defaultValueName.IsEmpty());
-    const Core::Ptr radio = bare(" /Ff 49152");
-    EXPECT_EQ(
-        FailureCode([&] { RadioButton(radio, PageOf(radio), kid(radio), kid(radio)).SetDefaultChecked(true); }),
-        "Folvex::ERR_PDF_SYNTAX");
-    EXPECT_TRUE(Field(radio, 4)->defaultValueName.IsEmpty());
+    const std::vector<Default> defaults{
+        {"check box", " /FT /Btn /V /Yes",
+         [&](const Core::Ptr& core) { CheckBox(core, PageOf(core), kid(core), kid(core)).SetDefaultChecked(true); },
+         [](const FieldPtr& f) { return !f->defaultValueName.IsEmpty(); }},
+        {"radio button", " /FT /Btn /Ff 49152 /V /Yes",
+         [&](const Core::Ptr& core) { RadioButton(core, PageOf(core), kid(core), kid(core)).SetDefaultChecked(true); },
+         [](const FieldPtr& f) { return !f->defaultValueName.IsEmpty(); }},
+        {"text", " /FT /Tx /V (x)",
+         [&](const Core::Ptr& core) { Text(core, PageOf(core), kid(core), kid(core)).SetDefaultText(u"d"); },
+         [](const FieldPtr& f) { return !f->defaultValueText.IsEmpty(); }},
+        {"list box", " /FT /Ch /Opt [(x) (y)] /V (x)",
+         [&](const Core::Ptr& core) { ListBox(core, PageOf(core), kid(core), kid(core)).SetDefaultSelection({1}); },
+         [](const FieldPtr& f) { return !f->defaultValueText.IsEmpty() || !f->defaultValueTexts.IsEmpty(); },
+         " /Opt [(x) (y)]"},
+        {"combo box", " /FT /Ch /Ff 131072 /Opt [(x) (y)] /V (x)",
+         [&](const Core::Ptr& core) { ComboBox(core, PageOf(core), kid(core), kid(core)).SetDefaultSelection(1); },
+         [](const FieldPtr& f) { return !f->defaultValueText.IsEmpty() || !f->defaultValueTexts.IsEmpty(); },
+         " /Opt [(x) (y)]"},
+    };
+    for (const Default& test : defaults) {
+        SCOPED_TRACE(test.what);
+        const Core::Ptr core =
+            OpenWith("4 0 R", {{4, std::string("<< ") + Widget + " /Parent 5 0 R /T (a) /AS /Yes" + test.kidEntries + " >>"},
+                               {5, "<< /T (p)" + test.field + " /Kids [4 0 R 9 0 R] >>"},
+                               {9, std::string("<< ") + Widget + " /Parent 5 0 R >>"}});
+        EXPECT_EQ(FailureCode([&] { test.set(core); }), "Folvex::ERR_PDF_SYNTAX");
+        EXPECT_FALSE(test.holdsDefault(Field(core, 4)));
+        EXPECT_FALSE(test.holdsDefault(Field(core, 5)));
+    }
 }
 
 } // namespace

@@ -71,6 +71,7 @@ RadioButton::RadioButton(Core::Ptr core, ADP::Dictionary_PagePtr page, const std
     CheckFiniteRect(rect);
     if (std::get<2>(GetStdFontSpecByType(StandardFont_ZapfDingbats)).empty())
         FOLVEX_THROW(ERR_INCONSISTENCY);
+    PrepareForm();
     FieldPtr field(new FieldDict());
     FieldPtr widget(new FieldDict());
     core->m_Document.AddNewObject(field);
@@ -163,6 +164,7 @@ RadioButton::RadioButton(Core::Ptr core, ADP::Dictionary_PagePtr page, Ptr exist
     }
     const std::string onState =
         FreeName<std::string>(existingName, names, [](std::size_t n) { return std::to_string(n); });
+    PrepareForm();
 
     if (merged) {
         // A merged button is split: its widget entries move into a kid of

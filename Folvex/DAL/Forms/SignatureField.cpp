@@ -48,14 +48,15 @@ Signature::Signature(Core::Ptr core, ADP::Dictionary_PagePtr page, const std::u1
     if (name.find(u'.') != std::u16string::npos)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     CheckFiniteRect(rect);
+    if (std::get<1>(GetStdFontSpecByType(StandardFont_Helvetica)).empty())
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    PrepareForm();
     const ADP::Dictionary_InteractiveFormPtr form = Form();
     if ((form->sigFlags & 1) == 0) {
         if (!MarkModified(form))
             MarkModified(core->m_Catalog);
         form->sigFlags |= 1;
     }
-    if (std::get<1>(GetStdFontSpecByType(StandardFont_Helvetica)).empty())
-        FOLVEX_THROW(ERR_INCONSISTENCY);
     FieldPtr field(new FieldDict());
     core->m_Document.AddNewObject(field);
     m_Field = field;

@@ -63,6 +63,7 @@ Text::Text(Core::Ptr core, ADP::Dictionary_PagePtr page, const std::u16string& n
     CheckFiniteRect(rect);
     if (std::get<1>(GetStdFontSpecByType(StandardFont_Helvetica)).empty())
         FOLVEX_THROW(ERR_INCONSISTENCY);
+    PrepareForm();
     FieldPtr field(new FieldDict());
     core->m_Document.AddNewObject(field);
     m_Field = field;
@@ -155,6 +156,8 @@ void Text::SetDefaultText(const std::u16string& text)
     if (text == GetDefaultText())
         return;
     const ADP::TextStringPtr value = text.empty() ? ADP::TextStringPtr() : NewText(text);
+    // What the reset below would refuse is refused before /DV is written.
+    CheckFieldValueRemoval(m_Field, false, [](const FieldDict& d) { return !d.valueText.IsEmpty(); });
     m_Field.PrepareChange();
     SetFieldValue(*m_Field, FieldValueKey::Default, value);
     Reset(false);
