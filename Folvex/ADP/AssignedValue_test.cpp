@@ -1506,6 +1506,38 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
          {"cleared", [](Text& m) { m.clear(); }, "()"},
          {"appended to", [](Text& m) { m += ASCIIConvert("x"); }, "(x)"}});
 
+    // A hide action's /T that none of its four forms takes stays only while
+    // all four are as read.
+    typedef Dictionary_Action::Hide Hide;
+    typedef AssignedValue<TextStringPtr> HideName;
+    for (const char* start : {"<< /S /Hide /T 5 /H false >>", "<< /S /Hide /T true >>"}) {
+        const std::string what = std::string("hide T of ") + start + ", ";
+        Member<Dictionary_Action, HideName>(
+            what + "name", start, "T", [](Dictionary_Action& x) -> HideName& { return x.hide.tName; },
+            {{"assigned", [this](HideName& m) { m = Make<TextStringPtr>("(f)"); }, "(f)"},
+             {"assigned the default", [](HideName& m) { m = TextStringPtr(); }, ""},
+             {"assigned and emptied again",
+              [this](HideName& m) {
+                  m = Make<TextStringPtr>("(f)");
+                  m = TextStringPtr();
+              },
+              ""}});
+        Member<Dictionary_Action, AssignedValue<Dictionary_AnnotationPtr>>(
+            what + "annotation", start, "T",
+            [](Dictionary_Action& x) -> AssignedValue<Dictionary_AnnotationPtr>& { return x.hide.tAnnotation; },
+            {{"assigned the default", [](AssignedValue<Dictionary_AnnotationPtr>& m) { m = {}; }, ""}});
+        Member<Dictionary_Action, AssignedValue<Dictionary_InteractiveForm_FieldPtr>>(
+            what + "field", start, "T",
+            [](Dictionary_Action& x) -> AssignedValue<Dictionary_InteractiveForm_FieldPtr>& { return x.hide.tField; },
+            {{"assigned the default",
+              [](AssignedValue<Dictionary_InteractiveForm_FieldPtr>& m) { m = Dictionary_InteractiveForm_FieldPtr(); },
+              ""}});
+        typedef decltype(Hide::tArray) HideList;
+        Member<Dictionary_Action, HideList>(
+            what + "array", start, "T", [](Dictionary_Action& x) -> HideList& { return x.hide.tArray; },
+            {{"assigned the default", [](HideList& m) { m = {}; }, ""}});
+    }
+
     // Forms and signatures.
     Member<Dictionary_InteractiveForm_Field, Box>(
         "widget Rect", "<< /Subtype /Widget /Rect [0 0 1] >>", "Rect",

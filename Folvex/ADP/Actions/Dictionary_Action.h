@@ -166,11 +166,12 @@ public:
     struct Hide
     {
         static const FieldTable<Hide>& Fields();
-        Dictionary_AnnotationPtr tAnnotation; // T, an annotation
-        Dictionary_InteractiveForm_FieldPtr tField; // T, a form field or its widget
-        TextStringPtr tName;        // T, a field's fully qualified name
+        AssignedValue<Dictionary_AnnotationPtr> tAnnotation;         // T, an annotation
+        AssignedValue<Dictionary_InteractiveForm_FieldPtr> tField;   // T, a form field or its widget
+        AssignedValue<TextStringPtr> tName;                          // T, a field's fully qualified name
         // T, an array of annotations, fields and names
-        Memory::SwapablePtr<Array<Dictionary_AnnotationPtr, Dictionary_InteractiveForm_FieldPtr, TextStringPtr>>
+        AssignedValue<Memory::SwapablePtr<
+            Array<Dictionary_AnnotationPtr, Dictionary_InteractiveForm_FieldPtr, TextStringPtr>>>
             tArray;
         AssignedValue<bool> h{true};              // H
     };

@@ -189,7 +189,8 @@ const FieldTable<X::Hide>& X::Hide::Fields()
 {
     typedef X::Hide R;
     static const FieldTable<R> table = {
-        Field::Custom<R>("T", &ReadHideTarget, &WriteHideTarget),
+        Field::Custom<R>("T", &ReadHideTarget, &WriteHideTarget)
+            .KeepsAsRead<&R::tAnnotation, &R::tField, &R::tName, &R::tArray>(),
         Field::Plain<&R::h>("H"),
     };
     return table;

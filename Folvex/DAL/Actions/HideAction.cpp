@@ -180,7 +180,7 @@ ADP::Dictionary_ActionPtr HideAction::MakeADPObject() const
             hide.tName = MakeText(m_FieldNames.front());
     } else {
         typedef std::remove_reference_t<decltype(*hide.tArray)> Targets;
-        hide.tArray = decltype(hide.tArray)(new Targets());
+        hide.tArray = ADP::Memory::SwapablePtr<Targets>(new Targets());
         Targets& targets = *hide.tArray;
         targets.reserve(count);
         for (const Annotation::Ptr& annotation : m_Annotations)
