@@ -812,7 +812,7 @@ TEST_F(AssignedValueTest, ValuesKeptBesideAMemberFollowIt)
                                  {Action::SetOCGState::Toggle,
                                   {Dictionary_OC_Group::Create(*document, reference(toggled), false)}});
                          }),
-         "<< /S /SetOCGState /State [/ON " + on + " /OFF null /Toggle " + toggled + "] >>"},
+         "<< /S /SetOCGState /State [/ON " + on + " /OFF << /Name (X) >> /Toggle " + toggled + "] >>"},
         {"a state with a group that is no group, cleared",
          Written<Action>(state, [](Action& a) { a.setOCGState.state.clear(); }),
          "<< /S /SetOCGState /State [] >>"},

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Folvex/ADP/Actions/Dictionary_Action.h"
 #include "Folvex/ADP/Array.h"
 #include "Folvex/ADP/Dictionary.h"
 #include "Folvex/ADP/Dictionary_NumberTreeNode.h"
@@ -22,6 +23,7 @@
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
 #include "Folvex/ADP/String.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Group.h"
 #include "Folvex/ADP/Structure/Dictionary_StructureTree.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedSuiteTesting.h"
@@ -168,6 +170,18 @@ TEST_F(ElementAsReadTest, EveryContainerWritesTheElementBackUntilTheCallerAssign
                               [] { return IntegerPtr(new Integer(4)); });
         return Outcome([&] { return kids.SaveSerialize(); });
     };
+    // The groups of a run of a state action: a dictionary without its type
+    // is no group.
+    const std::string a = "<< /Type /OCG /Name (a) >>", b = "<< /Type /OCG /Name (b) >>";
+    const auto stateRun = [&doc](Edit edit) {
+        Dictionary_Action action(doc, Parse("<< /S /SetOCGState /State [/OFF << /Type /OCG /Name (a) >> "
+                                            "<< /Name (x) >> << /Type /OCG /Name (b) >>] >>"));
+        EditSlots<Dictionary_OC_GroupPtr>(
+            edit, action.setOCGState.state[0].second,
+            [](Dictionary_OC_GroupPtr& slot) -> Dictionary_OC_GroupPtr& { return slot; },
+            [&doc] { return Dictionary_OC_Group::Create(doc, Parse("<< /Type /OCG /Name (v) >>"), false); });
+        return Outcome([&] { return action.SaveSerialize()->dictItems.Get("State"); });
+    };
 
     const std::vector<Row> rows = {
         {"Array", numbers,
@@ -186,6 +200,10 @@ TEST_F(ElementAsReadTest, EveryContainerWritesTheElementBackUntilTheCallerAssign
          {"", "[1 null 3]", "[1 null 3]", "", "[1 << /Type /Page >> 3]", "[2 3]", "[null null null]"}},
         {"structure kids", structureKids,
          {"", "[0 null 1]", "[0 null 1]", "", "[0 4 1]", "[(x) 1]", "[null null null]"}},
+        {"state run", stateRun,
+         {"", "[/OFF " + a + " null " + b + "]", "[/OFF " + a + " null " + b + "]", "",
+          "[/OFF " + a + " << /Type /OCG /Name (v) >> " + b + "]", "[/OFF << /Name (x) >> " + b + "]",
+          "[/OFF null null null]"}},
     };
     for (const Row& row : rows) {
         const std::string asRead = row.run(Edit::None);

@@ -228,11 +228,9 @@ public:
         };
         static const FieldTable<SetOCGState>& Fields();
         // State, required: each state name with the groups after it (a
-        // group given directly that is no group has an empty handle)
+        // group given directly that is no group has an empty handle that
+        // stands for it as read until the caller assigns the slot)
         AssignedValue<SameObjects<std::vector<std::pair<StateName, std::vector<Dictionary_OC_GroupPtr>>>>> state;
-        // State as read when a group given in it directly is no group:
-        // written back unchanged while state holds what was read.
-        COS::ObjectPtr stateAsRead;
         AssignedValue<bool> preserveRB{true}; // PreserveRB
     };
 

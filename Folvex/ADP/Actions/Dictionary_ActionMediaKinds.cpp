@@ -6,6 +6,7 @@
 #include "Folvex/ADP/Actions/ActionRows.h"
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Bimap.h"
+#include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
 #include "Folvex/ADP/Makers.h"
 #include "Folvex/ADP/Serialize.h"
@@ -99,9 +100,9 @@ void WriteVolume(const X::Sound& self, COS::Object& out)
 // /State: a direct array of runs, each a state name and the groups after it
 // (dictionaries or references; a reference is bound unread). A group given
 // directly that is no group, or one its class finds damaged, counts as a
-// group of its run with an empty handle; as that handle would lose it, the
-// array is also kept as read, and written back while state holds what was
-// read.
+// group of its run with an empty handle that stands for the element as read
+// (SwapablePtrBase::ElementAsRead), written back in its place until the
+// caller assigns that slot.
 bool ReadState(X::SetOCGState& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
@@ -111,7 +112,6 @@ bool ReadState(X::SetOCGState& self, Document& document, const COS::ConstObjectP
     const COS::Array& items = value->arrayItems;
     const std::size_t count = items.Size();
     std::size_t at = 0;
-    bool allGroups = true;
     std::vector<std::pair<X::SetOCGState::StateName, std::vector<Dictionary_OC_GroupPtr>>> runs;
     while (at < count) {
         const COS::ConstObjectPtr& name = items[at];
@@ -129,32 +129,27 @@ bool ReadState(X::SetOCGState& self, Document& document, const COS::ConstObjectP
             if (kind != COS::Object::Type::Dictionary && kind != COS::Object::Type::Reference)
                 break;
             groups.push_back(CreateTolerantly<Dictionary_OC_Group>(document, items[at], false));
-            allGroups = allGroups && !groups.back().IsEmpty();
+            if (groups.back().IsEmpty())
+                KeepElementInSlot({&groups.back()}, items[at]);
         }
         if (groups.empty())
             FOLVEX_THROW(ERR_PDF_STRUCTURE, at);
         runs.emplace_back(state, std::move(groups));
     }
     self.state.Take(std::move(runs));
-    if (!allGroups)
-        self.stateAsRead = boost::make_shared<COS::Object>(*value);
     return true;
 }
 
-// The runs of state, an empty handle as null; the array as read instead
-// while state holds what was read.
+// The runs of state; an empty handle as the element it stands for, else as
+// null.
 void WriteState(const X::SetOCGState& self, COS::Object& out)
 {
-    if (self.stateAsRead && self.state.AsRead()) {
-        out.dictItems.Set("State", boost::make_shared<COS::Object>(*self.stateAsRead));
-        return;
-    }
     COS::ObjectPtr array = boost::make_shared<COS::Object>();
     array->MakeArray();
     for (const auto& run : self.state) {
         array->arrayItems.PushBack(MakeName(StateNames().Map(run.first)));
         for (const Dictionary_OC_GroupPtr& group : run.second)
-            array->arrayItems.PushBack(Serialize(group));
+            array->arrayItems.PushBack(SerializeSlot({&group}));
     }
     out.dictItems.Set("State", array);
 }

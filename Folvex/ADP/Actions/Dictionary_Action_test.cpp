@@ -281,7 +281,7 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
                  // The groups are bound to their class, read when first used.
                  EXPECT_FALSE(state[0].second[1].IsLoaded());
                  EXPECT_EQ(state[0].second[1]->name, u"B");
-                 EXPECT_FALSE(a.setOCGState.stateAsRead);
+                 EXPECT_FALSE(state[1].second[0].ElementAsRead());
              }},
             // A group given directly is read at once.
             {"<< /S /SetOCGState /State [/OFF << /Type /OCG /Name (D) >> " + A + "] >>",
@@ -304,7 +304,7 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
                  EXPECT_EQ(state[0].first, Action::SetOCGState::Toggle);
                  ASSERT_EQ(state[0].second.size(), 1u);
                  EXPECT_TRUE(state[0].second[0].IsEmpty());
-                 EXPECT_TRUE(a.setOCGState.stateAsRead);
+                 EXPECT_TRUE(state[0].second[0].ElementAsRead());
              }},
             {"<< /S /SetOCGState /State [/ON " + A + " /OFF << /Type /OCG /Name 7 >>] /PreserveRB false >>",
              "<< /S /SetOCGState /State [/ON " + A + " /OFF << /Type /OCG /Name 7 >>] /PreserveRB false >>",
