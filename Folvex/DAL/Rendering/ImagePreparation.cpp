@@ -15,6 +15,7 @@
 #include "Folvex/DAL/Rendering/DownSampling.h"
 #include "Folvex/DAL/Rendering/ImageSamples.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
+#include "Folvex/DAL/Rendering/StencilShapeScope.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -241,6 +242,10 @@ void Renderer::PrepareAndRenderImage(const Options& options, Core& core, ADP::Di
     if (!PrepareImage(core, resources, image, handle, m_State.m_CTM, m_State.m_FillAlpha, options.m_PrepareImages,
                       prepared))
         return;
+    // A stencil or colour-key mask is the image's shape; a soft mask its
+    // opacity.
+    const StencilShapeScope stencil(m_StencilShape, image.SMask.IsEmpty() &&
+                                                        (!image.Mask_Image.IsEmpty() || !image.Mask_Array.empty()));
     DrawImage(options, core, prepared.width, prepared.height, prepared.space, prepared.bitsPerComponent,
               prepared.samples, prepared.length, prepared.decode, prepared.mask, prepared.maskWidth,
               prepared.maskHeight, prepared.maskStride, 1.0);

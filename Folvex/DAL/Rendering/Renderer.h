@@ -762,6 +762,10 @@ public:
     // Whether the content being drawn is that of a knockout group (its own
     // K): its paintings knock out one another within the group.
     bool m_KnockoutContent = false;
+    // Whether what paints now takes its alpha from a stencil (an image
+    // mask, or an image's stencil or colour-key mask): the alpha is its
+    // shape, so knocking out leaves what lies where it does not paint.
+    bool m_StencilShape = false;
     // What lies beneath the content of a non-isolated group of the model of
     // its surroundings: the rows of the enclosing non-isolated groups and of
     // the page (or of the isolated group they lie in), the farthest first.
@@ -1029,6 +1033,7 @@ void Renderer::VisitChain(Visitor&& visit)
     const auto prepared = [&](auto& chain) -> decltype(chain) {
         chain.format.comp_op(static_cast<unsigned>(m_State.m_BlendMode));
         chain.format.knockout(m_KnockoutContent);
+        chain.format.alpha_is_shape(m_StencilShape);
         chain.format.backdrop(m_GroupBackdrop.data(), static_cast<unsigned>(m_GroupBackdrop.size()));
         return chain;
     };

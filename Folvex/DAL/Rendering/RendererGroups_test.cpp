@@ -885,6 +885,86 @@ TEST_F(RendererGroups, MeshesArePaintedAsOnePainting)
     }
 }
 
+// Stencils in knockout groups: an image mask, an image with a stencil mask
+// and one with a colour-key mask knock out the group's earlier painting
+// only where they paint; a pixel the stencil leaves unpainted keeps what
+// was there. Beside mutool, in gray, RGB and CMYK, isolated or not, under
+// Normal and Multiply.
+const char* const knockoutStencils[] = {"image mask", "stencil-masked image", "colour-keyed image"};
+const char* const knockoutGroups[] = {"/K true", "/K true /I true"};
+const char* const knockoutModes[] = {"/Normal", "/Multiply"};
+
+std::string KnockoutStencilPage(ColorSpace space)
+{
+    const Palette c = PaletteOf(space);
+    const std::string image =
+        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace " + std::string(c.device);
+    const std::string samples = Palette::Hex({c.source1, c.source2, c.source2, c.source1});
+    std::string key;
+    for (const double v : c.source2)
+        key += std::to_string(int(v * 255.0 + 0.5)) + " " + std::to_string(int(v * 255.0 + 0.5)) + " ";
+    // Objects from 5 on: the stencil (the first painting), the other two, then
+    // the forms.
+    std::vector<std::string> objects = {
+        Testing::StreamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ImageMask true", "\x80\x40"),
+        Testing::StreamObject(image + " /Mask 5 0 R /Filter /ASCIIHexDecode", samples),
+        Testing::StreamObject(image + " /Mask [" + key + "] /Filter /ASCIIHexDecode", samples),
+    };
+    const int columns = int(sizeof knockoutStencils / sizeof *knockoutStencils);
+    const int groups = int(sizeof knockoutGroups / sizeof *knockoutGroups);
+    const int modes = int(sizeof knockoutModes / sizeof *knockoutModes);
+    const int rows = groups * modes;
+    std::string forms, content;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+        {
+            const std::string mode = knockoutModes[row % modes];
+            const std::string painting =
+                column == 0 ? c.Fill(c.source1) + "/P0 Do" : "/P" + std::to_string(column) + " Do";
+            const std::string name = "K" + std::to_string(row) + "_" + std::to_string(column);
+            forms += "/" + name + " " + std::to_string(5 + int(objects.size())) + " 0 R ";
+            objects.push_back(Form("/Group << /S /Transparency " + std::string(knockoutGroups[row / modes]) +
+                                       " >> /Resources << /ExtGState << /M << /BM " + mode +
+                                       " >> >> /XObject << /P0 5 0 R /P1 6 0 R /P2 7 0 R >> >>",
+                                   c.Fill(c.source2) + "0 0 20 30 re f /M gs q 20 0 0 20 5 5 cm " + painting + " Q"));
+            content += "q 1 0 0 1 " + std::to_string(30 * column) + " " + std::to_string(30 * (rows - 1 - row)) +
+                       " cm " + c.Fill(c.backdrop1) + "0 0 30 15 re f " + c.Fill(c.backdrop2) + "0 15 30 15 re f /" +
+                       name + " Do Q\n";
+        }
+    return Testing::OnePagePdf("[0 0 " + std::to_string(30 * columns) + " " + std::to_string(30 * rows) + "]",
+                               "<< /XObject << " + forms + ">> >>", content, objects);
+}
+
+TEST_F(RendererGroups, StencilsKnockOutOnlyWhereTheyPaint)
+{
+    for (const BlendTarget& t : blendTargets)
+    {
+        if (t.alpha)
+            continue;
+        const std::string name = std::string("knockout-stencils-") + t.name;
+        const std::string path = Path(name + ".pdf");
+        WriteBytes(path, KnockoutStencilPage(t.space));
+        std::string check;
+        ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, t.space, false);
+        ours.Write(Path(name + "-ours.pam"), false, GetColorModel(t.space) == ColorModel::CMYK);
+        const std::string mupdf = Path(name + "-mupdf.pam");
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(t.mutool) + " -o '" + mupdf +
+                                             "' '" + path + "' 1 2>/dev/null"));
+        const Testing::RenderedPage reference = Testing::ReadPNM(mupdf);
+        ASSERT_EQ(ours.pixels.size(), reference.pixels.size()) << t.name;
+        const int modes = int(sizeof knockoutModes / sizeof *knockoutModes);
+        for (int row = 0; row < int(sizeof knockoutGroups / sizeof *knockoutGroups) * modes; ++row)
+            for (int column = 0; column < int(sizeof knockoutStencils / sizeof *knockoutStencils); ++column)
+                // 6 levels: mutool paints the stencil's colour under
+                // Multiply over an isolated group's empty backdrop up to 6
+                // levels off that colour (Ghostscript paints the colour).
+                EXPECT_EQ(Testing::GradientDifferences(Tile(ours, row, column), Tile(reference, row, column), 6), 0u)
+                    << t.name << ": " << knockoutStencils[column] << " in a group of " << knockoutGroups[row / modes]
+                    << " under " << knockoutModes[row % modes];
+    }
+}
+
 // The non-separable modes, which the renderer does not blend by, paint
 // every painting exactly as Normal does (pdftoppm and mutool blend them).
 TEST_F(RendererGroups, NonSeparableModesPaintAsNormal)

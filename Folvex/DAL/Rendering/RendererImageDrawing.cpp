@@ -31,6 +31,7 @@
 #include "Folvex/DAL/Rendering/ImagePreparation.h"
 #include "Folvex/DAL/Rendering/StencilReduction.h"
 #include "Folvex/DAL/Rendering/RendererClipAndRender.h"
+#include "Folvex/DAL/Rendering/StencilShapeScope.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -555,6 +556,7 @@ void Renderer::DrawStencil(const Options& options, const StencilShape& shape, Co
     }
     const CoverageMaskScale scale(*this, DeviceArea(box[0], box[1], box[2], box[3]),
                                   AlphaByte(m_State.m_FillAlpha));
+    const StencilShapeScope stencil(m_StencilShape, true);
     VisitChain([&](auto& chain) { DrawStencilIn(*this, outline, chain, sampled, toImage); });
 }
 

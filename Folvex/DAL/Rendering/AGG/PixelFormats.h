@@ -190,6 +190,11 @@ public:
     // blending over them; only layouts with alpha knock out.
     void knockout(bool on) { m_knockout = on && blender_type::has_alpha; }
     bool knockout() const { return m_knockout; }
+    // Whether the colours' alpha is the painting's shape (a stencil's
+    // opacity, an image's stencil or colour-key mask): knocking out, a
+    // pixel the stencil leaves unpainted keeps what was there, as one of
+    // no cover does.
+    void alpha_is_shape(bool on) { m_alpha_is_shape = on; }
 
     // The blend mode (compositing number) of the paintings: Normal blends
     // as above; any other mode composites each pixel through the
@@ -230,6 +235,12 @@ public:
     // the backdrop first when one is set.
     void knockout_at(int x, int y, agg::int8u* p, const color_type& c, unsigned cover) const
     {
+        unsigned alpha = c.a;
+        if (m_alpha_is_shape)
+        {
+            cover = (cover * alpha + 127) / 255;
+            alpha = 255;
+        }
         if (cover == 0)
             return;
         agg::int8u colour[pix_width];
@@ -240,7 +251,7 @@ public:
             const float alpha = backdrop_colour<unsigned(num_components)>(m_layers, m_layer_count, x, y, shown);
             blend_with_backdrop<unsigned(num_components)>(m_op, shown, alpha, colour);
         }
-        knockout_bytes(p, colour, c.a, cover);
+        knockout_bytes(p, colour, alpha, cover);
     }
 
     // The colour at the cover composited by the blend mode onto the pixel
@@ -487,6 +498,7 @@ private:
 
     rbuf_type* m_rbuf;
     bool m_knockout = false;
+    bool m_alpha_is_shape = false;
     unsigned m_op = comp_normal;
     const backdrop_layer* m_layers = nullptr;
     unsigned m_layer_count = 0;
