@@ -9,6 +9,7 @@
 // extra ones are ignored), and a Crypt filter that decryption left in the
 // chain while it names the Identity filter (or none), which passes the data
 // as it is.
+#include <exception>
 #include <vector>
 
 #include "Folvex/COS/Store/Document.h"
@@ -53,13 +54,24 @@ bool Document::DecodeIndirectObject(Object& object) const
     const ConstObjectPtr filter = Filter::ResolveParameter(filterEntry, document);
     std::vector<ConstObjectPtr> filters;
     std::size_t firstNonName = 0;
+    std::exception_ptr unreadable;
     if (filter && filter->kind == Object::Type::Name) {
         filters.push_back(filter);
         firstNonName = 1;
     } else if (filter && filter->kind == Object::Type::Array) {
+        // An element is read at its turn: one that cannot be read fails
+        // after the filters before it, and the elements after it are not read.
         for (std::size_t i = 0; i < filter->arrayItems.Size(); ++i) {
-            filters.push_back(Filter::ResolveParameter(filter->arrayItems[i], document));
-            if (firstNonName == i && filters.back() && filters.back()->kind == Object::Type::Name)
+            ConstObjectPtr element;
+            if (firstNonName == i && !unreadable) {
+                try {
+                    element = Filter::ResolveParameter(filter->arrayItems[i], document);
+                } catch (const Bastra::Errors&) {
+                    unreadable = std::current_exception();
+                }
+            }
+            filters.push_back(element);
+            if (firstNonName == i && element && element->kind == Object::Type::Name)
                 ++firstNonName;
         }
     }
@@ -105,6 +117,9 @@ bool Document::DecodeIndirectObject(Object& object) const
         if (strict || !NamesIdentityCrypt(params, document))
             FOLVEX_THROW(ERR_INCONSISTENCY);
         ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_INCONSISTENCY, name)));
+    }, [&] {
+        if (unreadable)
+            std::rethrow_exception(unreadable);
     });
     DropFilterEntries(dict);
     return true;

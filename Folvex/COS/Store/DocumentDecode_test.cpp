@@ -200,6 +200,11 @@ TEST_F(DocumentDecode, Failures)
         {"<< /Filter [/FlateDecode 5] >>", ERR_PDF_STREAM_CORRUPTED, "no zlib data"},
         {"<< /Filter [/JBIG2Decode 5] >>", ERR_PDF_UNSUPPORTED_FEATURE, data},
         {"<< /Filter [/ASCII85Decode /NoSuchDecode 5] >>", ERR_PDF_SYNTAX, A85(data)},
+        // An element that cannot be read fails at its turn, after the
+        // filters before it.
+        {"<< /Filter [/Crypt 9 0 R] /DecodeParms [<< /Name /StdCF >> null] >>", ERR_INCONSISTENCY, data},
+        {"<< /Filter [/FlateDecode 9 0 R] >>", ERR_PDF_STREAM_CORRUPTED, "no zlib data"},
+        {"<< /Filter [/FlateDecode 9 0 R /FlateDecode] >>", ERR_OBJECT_NOT_FOUND, Flate(data)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dictionary);

@@ -38,7 +38,8 @@ bool RunDecoder(const std::string& name, Object& stream, std::string& data, cons
 }
 
 void UndoFilterChain(Object& stream, std::size_t count, std::size_t firstNonName,
-                     const std::function<void(std::size_t, Object&, std::string&)>& undo)
+                     const std::function<void(std::size_t, Object&, std::string&)>& undo,
+                     const std::function<void()>& fail)
 {
     if (firstNonName < count) {
         // The chain fails at that element; the filters before it run on a
@@ -46,6 +47,8 @@ void UndoFilterChain(Object& stream, std::size_t count, std::size_t firstNonName
         Object scratch(stream);
         for (std::size_t j = 0; j < firstNonName; ++j)
             undo(j, scratch, scratch.valueText);
+        if (fail)
+            fail();
         FOLVEX_THROW(ERR_PDF_SYNTAX);
     }
     for (std::size_t j = 0; j < count; ++j)

@@ -30,9 +30,11 @@ bool RunDecoder(const std::string& name, Object& stream, std::string& data, cons
 // the index of the first element that is no name (count when all are): the
 // filters before it run on a copy of the stream, so that one of them that
 // fails does so in its own way, as in the chain's order, and the chain then
-// fails with ERR_PDF_SYNTAX; the stream is left whole either way.
+// fails with ERR_PDF_SYNTAX, or through fail when given (an element that
+// could not be read at its turn); the stream is left whole either way.
 void UndoFilterChain(Object& stream, std::size_t count, std::size_t firstNonName,
-                     const std::function<void(std::size_t, Object&, std::string&)>& undo);
+                     const std::function<void(std::size_t, Object&, std::string&)>& undo,
+                     const std::function<void()>& fail = std::function<void()>());
 
 // Takes the entries of a filter chain that was undone off the dictionary:
 // /Filter and /DecodeParms (with its misspelling /DecodeParams).
