@@ -331,11 +331,11 @@ void SwapAssigned(A& left, B& right)
 } // namespace Folvex
 } // namespace Vantrelle
 
-// A call spelled std::swap, std::min, std::max or std::clamp with a member
-// and plain values would deduce two types for one parameter type of the
-// standard templates, where the plain type compiles; these take the member
-// as its plain value, so that such a call means what it means for the plain
-// type.
+// A call spelled std::swap, std::min, std::max, std::minmax or std::clamp
+// with a member and plain values would deduce two types for one parameter
+// type of the standard templates, where the plain type compiles; these take
+// the member as its plain value, so that such a call means what it means for
+// the plain type. (A list of values in braces cannot mix the two.)
 namespace std {
 
 template <class T, class E>
@@ -376,6 +376,20 @@ const T& max(const T& left, const Vantrelle::Folvex::ADP::AssignedValue<T, E>& r
 {
     const T& plain = right;
     return left < plain ? plain : left;
+}
+
+template <class T, class E>
+std::pair<const T&, const T&> minmax(const Vantrelle::Folvex::ADP::AssignedValue<T, E>& left, const T& right)
+{
+    const T& plain = left;
+    return std::minmax(plain, right);
+}
+
+template <class T, class E>
+std::pair<const T&, const T&> minmax(const T& left, const Vantrelle::Folvex::ADP::AssignedValue<T, E>& right)
+{
+    const T& plain = right;
+    return std::minmax(left, plain);
 }
 
 template <class T, class E>

@@ -418,7 +418,7 @@ void FormField::MoveWidgetEntries(FieldPtr from, FieldPtr to) const
     // The widget's entries the field class keeps unmodelled go along, so
     // that the new widget keeps its border and colours and the field
     // carries none of them.
-    for (const char* key : {"Border", "C", "CA", "ca", "BM", "Lang"})
+    for (const char* key : {"Border", "C", "CA", "ca", "BM", "Lang", "AF"})
         if (const COS::ConstObjectPtr kept = source.keptEntries.Get(key)) {
             target.keptEntries.Set(key, boost::make_shared<COS::Object>(*kept));
             source.keptEntries.Erase(key);

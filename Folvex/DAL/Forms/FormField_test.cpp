@@ -301,7 +301,7 @@ TEST_F(FormFieldTest, MovingTheWidgetEntriesLeavesTheFieldNoneOfThem)
     }
     // The widget's entries the field does not model go to the new widget.
     const Core::Ptr core = Open({{4, std::string("<< ") + Widget +
-                                         " /FT /Btn /T (c) /C [1 0 0] /Border [0 0 2] /CA 0.5 /Lang (en) >>"}});
+                                         " /FT /Btn /T (c) /C [1 0 0] /Border [0 0 2] /CA 0.5 /Lang (en) /AF [] >>"}});
     const auto field = Wrap(core);
     const FieldPtr from = Handle<FormField::FieldDict>(core, 4);
     const FieldPtr to(new FormField::FieldDict());
@@ -310,7 +310,7 @@ TEST_F(FormFieldTest, MovingTheWidgetEntriesLeavesTheFieldNoneOfThem)
     const COS::ObjectPtr saved = from->SaveSerialize();
     EXPECT_TRUE(saved->IsEqual(*ADP::Testing::Parse("<< /FT /Btn /T (c) >>"))) << ADP::Testing::Text(*saved);
     const COS::ObjectPtr widget = to->SaveSerialize();
-    for (const char* key : {"C", "Border", "CA", "Lang"})
+    for (const char* key : {"C", "Border", "CA", "Lang", "AF"})
         EXPECT_TRUE(widget->dictItems.Get(key)) << key << ": " << ADP::Testing::Text(*widget);
 }
 

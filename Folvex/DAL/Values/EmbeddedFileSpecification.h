@@ -4,9 +4,10 @@
 // Shared by the document's attachments, its other embedded files and the
 // file-attachment annotation.
 //
-// Names are written as UTF-8 whatever the process locale: "F" holds the
-// UTF-8 bytes of the name, since a locale that cannot spell a name would turn
-// its letters into "_" and lose it. Without "UF", a name is read from "F",
+// A new specification's "F" holds the UTF-8 bytes of the name whatever the
+// process locale, since a locale that cannot spell a name would turn its
+// letters into "_" and lose it; owners that name the file in the locale set
+// "F" again (SetLocaleFileName). Without "UF", a name is read from "F",
 // "Mac" or "Unix" in the locale (GetLocaleFileSpecificationName).
 #pragma once
 
