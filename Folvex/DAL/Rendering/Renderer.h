@@ -494,6 +494,9 @@ public:
     // with alpha (rows bottom-up), zero over the group's area (m_GroupArea),
     // and returns it; the caller saved the target fields.
     GroupPlane EnterGroup(const ADP::Stream_XObject_Form& form);
+    // The colour space a transparency group's content paints in: the best
+    // match of its CS when it is isolated, else the target's.
+    DAL::ColorSpace GroupSpaceOf(const ADP::Stream_XObject_Form& form) const;
     // Hands an image XObject, or its stencil, to image drawing.
     void DrawImageXObject(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                           const ADP::Stream_XObject_ImagePtr& image);

@@ -86,6 +86,21 @@ void Renderer::PlaceFormContent(const Options& options, const ADP::Matrix6& m, c
     m_ClipPending = false;
 }
 
+ColorSpace Renderer::GroupSpaceOf(const ADP::Stream_XObject_Form& form) const
+{
+    ColorSpace space = m_ColorSpace;
+    if (form.Group.IsEmpty() || form.Group->CS.IsEmpty())
+        return space;
+    // A non-isolated group paints in the model of its surroundings, as
+    // other readers draw it, whatever colour space it names: its paintings
+    // blend with what lies beneath it, held in that model (converted into
+    // another model, they lost their colours and blend modes).
+    if (form.Group->I.IsEmpty() || !form.Group->I->value)
+        return space;
+    GetBestCSMatch(form.Group->CS, space);
+    return space;
+}
+
 std::uint8_t Renderer::CompositingCover(double alpha)
 {
     if (!(alpha > 0.0))
@@ -127,9 +142,7 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
     ADP::Memory::AutoLockPtr groupPin(form.Group);
     // The content was drawn in the best match of the group's space, so its
     // pixels are read as colours of that match's device space.
-    ColorSpace groupSpace = m_ColorSpace;
-    if (!form.Group.IsEmpty() && !form.Group->CS.IsEmpty())
-        GetBestCSMatch(form.Group->CS, groupSpace);
+    const ColorSpace groupSpace = GroupSpaceOf(form);
     const ColorModel targetModel = GetColorModel(m_ColorSpace);
     const ColorModel groupModel = GetColorModel(groupSpace);
     const std::uint32_t targetComponents = Components(targetModel);

@@ -965,6 +965,68 @@ TEST_F(RendererGroups, StencilsKnockOutOnlyWhereTheyPaint)
     }
 }
 
+// A non-isolated group naming a colour space of another model than its
+// surroundings paints in theirs (its paintings blend with what lies beneath
+// it, which is in their model), as mutool draws it: its colours and blend
+// modes are kept. (An isolated one is drawn in its own space and converted,
+// as Ghostscript draws it; mutool converts with other weights there.)
+const char* const otherSpaceGroups[] = {"", "/K true"};
+const char* const otherSpaceModes[] = {"/Normal", "/Multiply", "/Screen"};
+
+std::string OtherSpaceGroupPage(ColorSpace space)
+{
+    const Palette c = PaletteOf(space);
+    const std::string other = GetColorModel(space) == ColorModel::Gray ? "/DeviceRGB" : "/DeviceGray";
+    const std::string image =
+        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace " + std::string(c.device);
+    std::vector<std::string> objects = {
+        Testing::StreamObject(image + " /Filter /ASCIIHexDecode", Palette::Hex({c.source1, c.source2, c.source2, c.source1})),
+    };
+    const int columns = int(sizeof otherSpaceModes / sizeof *otherSpaceModes);
+    const int rows = int(sizeof otherSpaceGroups / sizeof *otherSpaceGroups);
+    std::string forms, content;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+        {
+            const std::string name = "G" + std::to_string(row) + "_" + std::to_string(column);
+            forms += "/" + name + " " + std::to_string(5 + int(objects.size())) + " 0 R ";
+            objects.push_back(Form("/Group << /S /Transparency /CS " + other + " " + otherSpaceGroups[row] +
+                                       " >> /Resources << /ExtGState << /M << /BM " + otherSpaceModes[column] +
+                                       " >> >> /XObject << /Im 5 0 R >> >>",
+                                   "/M gs " + c.Fill(c.source1) + "3 3 10 24 re f q 20 0 0 20 8 5 cm /Im Do Q"));
+            content += "q 1 0 0 1 " + std::to_string(30 * column) + " " + std::to_string(30 * (rows - 1 - row)) +
+                       " cm " + c.Fill(c.backdrop1) + "0 0 30 15 re f " + c.Fill(c.backdrop2) + "0 15 30 15 re f /" +
+                       name + " Do Q\n";
+        }
+    return Testing::OnePagePdf("[0 0 " + std::to_string(30 * columns) + " " + std::to_string(30 * rows) + "]",
+                               "<< /XObject << " + forms + ">> >>", content, objects);
+}
+
+TEST_F(RendererGroups, NonIsolatedGroupsPaintInTheirSurroundingsModel)
+{
+    for (const BlendTarget& t : blendTargets)
+    {
+        if (t.alpha)
+            continue;
+        const std::string name = std::string("other-space-") + t.name;
+        const std::string path = Path(name + ".pdf");
+        WriteBytes(path, OtherSpaceGroupPage(t.space));
+        std::string check;
+        ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, t.space, false);
+        const std::string mupdf = Path(name + "-mupdf.pam");
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(t.mutool) + " -o '" + mupdf +
+                                             "' '" + path + "' 1 2>/dev/null"));
+        const Testing::RenderedPage reference = Testing::ReadPNM(mupdf);
+        ASSERT_EQ(ours.pixels.size(), reference.pixels.size()) << t.name;
+        for (int row = 0; row < int(sizeof otherSpaceGroups / sizeof *otherSpaceGroups); ++row)
+            for (int column = 0; column < int(sizeof otherSpaceModes / sizeof *otherSpaceModes); ++column)
+                EXPECT_EQ(Testing::GradientDifferences(Tile(ours, row, column), Tile(reference, row, column), 5), 0u)
+                    << t.name << ": group /CS of another model " << otherSpaceGroups[row] << " under "
+                    << otherSpaceModes[column];
+    }
+}
+
 // The non-separable modes, which the renderer does not blend by, paint
 // every painting exactly as Normal does (pdftoppm and mutool blend them).
 TEST_F(RendererGroups, NonSeparableModesPaintAsNormal)

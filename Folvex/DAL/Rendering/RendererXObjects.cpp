@@ -406,9 +406,7 @@ void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_Reso
 
 Renderer::GroupPlane Renderer::EnterGroup(const ADP::Stream_XObject_Form& form)
 {
-    ColorSpace groupSpace = m_ColorSpace;
-    if (!form.Group->CS.IsEmpty())
-        GetBestCSMatch(form.Group->CS, groupSpace);
+    const ColorSpace groupSpace = GroupSpaceOf(form);
     std::uint32_t bytesPerPixel = 0;
     switch (GetColorModel(groupSpace))
     {
@@ -432,10 +430,10 @@ Renderer::GroupPlane Renderer::EnterGroup(const ADP::Stream_XObject_Form& form)
     // The paintings of a non-isolated group blend by their modes with what
     // lies beneath the group, the target it is composited onto over that
     // target's own backdrop (those of a knockout group with that alone, as
-    // each knocks out the ones before it), as other readers draw them;
-    // where the group's model is another, they blend with nothing.
+    // each knocks out the ones before it), as other readers draw them. (A
+    // non-isolated group paints in the model of its surroundings.)
     const bool isolated = !form.Group->I.IsEmpty() && form.Group->I->value;
-    if (!isolated && GetColorModel(groupSpace) == GetColorModel(m_ColorSpace))
+    if (!isolated)
     {
         AGG::backdrop_layer beneath;
         beneath.rows.attach(m_RenderingBuffer.buf(), m_Width, m_Height, m_Stride);

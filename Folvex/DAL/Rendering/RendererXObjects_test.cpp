@@ -173,7 +173,7 @@ TEST_F(RendererXObjects, FormsThatDrawThemselvesStopWithAWarning)
 TEST_F(RendererXObjects, TransparencyGroupsDrawIntoABufferOfTheirModel)
 {
     Open("<< /XObject << /G 5 0 R /K 6 0 R /P 7 0 R >> /ExtGState << /Half << /ca 0.5 >> >> >>",
-         {Form("/BBox [0 0 10 10] /Group << /S /Transparency /CS /DeviceCMYK >>", "1 w"),
+         {Form("/BBox [0 0 10 10] /Group << /S /Transparency /CS /DeviceCMYK /I true >>", "1 w"),
           Form("/BBox [0 0 10 10] /Group << /S /Transparency >>", "2 w"), Form("/BBox [0 0 10 10]", "4 w")});
     SnapshotMonitor monitor(renderer);
     const std::uint8_t* target = renderer.m_RenderingBuffer.buf();
@@ -186,7 +186,7 @@ TEST_F(RendererXObjects, TransparencyGroupsDrawIntoABufferOfTheirModel)
         std::int32_t stride;
         std::size_t fillComponents;
     };
-    // A CMYK group on an RGB target: 5 bytes a pixel, rows bottom-up, its
+    // An isolated CMYK group on an RGB target: 5 bytes a pixel, rows bottom-up, its
     // colours in its own model; a group without colour space keeps the
     // target's model with alpha.
     const Expected expected[] = {{ColorSpace::CMYK, -20 * 5, 4}, {ColorSpace::SRGB, -20 * 4, 3}};
