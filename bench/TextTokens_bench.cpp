@@ -11,8 +11,10 @@
 //    the string's length, not its square);
 //  - page of objects: one page of 1,000, 4,000 and 16,000 small text
 //    objects, each beside a filled box: its text tokens with their
-//    characters, its text blocks with their glyphs, and a redaction of a
-//    band across its middle (the time grows with the page, not its square);
+//    characters, its text blocks with their glyphs, a redaction of a band
+//    across its middle, and a redaction of the whole page, its objects of
+//    one colour or of two in turn (a cover path for each colour's run); the
+//    time grows with the page, not its square;
 // beside "pdftotext -bbox" of the same file, which reads every page's text
 // with the box of each word. Ours run in this process, the file opened anew
 // for each; pdftotext under MeasureChild. Figures per case: wall time, CPU
@@ -219,12 +221,14 @@ void BM_PdftotextBbox(benchmark::State& state)
 
 // A page of n small text objects, each beside a filled box, in rows of 50
 // (a word of four letters in Helvetica 6, then a box of 4 by 4), written
-// once; the page's height grows with n.
+// once; the page's height grows with n. With two colours, each object is
+// red or blue in turn (a colour operator before each).
 const long c_PerRow = 50;
 
-std::string ObjectsPageInput(long n)
+std::string ObjectsPageInput(long n, bool twoColours = false)
 {
-    const std::string path = (WorkDir() / ("objects-" + std::to_string(n) + ".pdf")).string();
+    const std::string path =
+        (WorkDir() / ("objects-" + std::to_string(n) + (twoColours ? "-two-colours" : "") + ".pdf")).string();
     if (boost::filesystem::exists(path))
         return path;
     const long rows = (n + c_PerRow - 1) / c_PerRow;
@@ -234,6 +238,8 @@ std::string ObjectsPageInput(long n)
         std::string word;
         for (long k = i; word.size() < 4; k /= 26)
             word += static_cast<char>('a' + k % 26);
+        if (twoColours)
+            content += i % 2 == 0 ? "0 0 1 rg " : "1 0 0 rg ";
         content += "BT /F1 6 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + word + ") Tj ET " +
                    std::to_string(x + 16) + " " + std::to_string(y) + " 4 4 re f\n";
     }
@@ -249,8 +255,8 @@ std::string ObjectsPageInput(long n)
 // The editing calls on such a page, each on the file opened anew: every
 // text token with its characters' boxes; every text block with its glyphs;
 // a redaction of a band across the page's middle tenth of rows (text and
-// boxes); what each saw (glyphs, or the characters left after the
-// redaction, read afresh).
+// boxes), or of the whole page; what each saw (glyphs, or the characters
+// left after the redaction, read afresh).
 long PageTokens(const std::string& path)
 {
     long glyphs = 0;
@@ -279,14 +285,30 @@ long PageRedactBand(const std::string& path, long n)
     return left;
 }
 
+long PageRedactAll(const std::string& path, long n)
+{
+    const long rows = (n + c_PerRow - 1) / c_PerRow;
+    long left = 0;
+    ForEachPage(OpenWith(path, false, false), [&](DAL::ContentEditor& editor) {
+        editor.Redact(RectAltUS(0, 0, 20 + c_PerRow * 24, 20 + static_cast<double>(rows) * 8));
+        for (const DAL::TextToken::Ptr& token : editor.GetTextTokens())
+            left += static_cast<long>(token->GetChars().size());
+    });
+    return left;
+}
+
 void BM_PageOfObjects(benchmark::State& state)
 {
     const long n = state.range(0), call = state.range(1);
-    const std::string path = ObjectsPageInput(n);
-    const char* names[] = {"text tokens + chars", "text blocks + glyphs", "redact a band"};
+    const std::string path = ObjectsPageInput(n, call == 4);
+    const char* names[] = {"text tokens + chars", "text blocks + glyphs", "redact a band", "redact all, one colour",
+                           "redact all, two colours"};
     Figure figure;
     if (MeasureOurs(state, figure, [&] {
-            return call == 0 ? PageTokens(path) : call == 1 ? PageBlocks(path) : PageRedactBand(path, n);
+            return call == 0   ? PageTokens(path)
+                   : call == 1 ? PageBlocks(path)
+                   : call == 2 ? PageRedactBand(path, n)
+                               : PageRedactAll(path, n);
         }))
         Record(state, "ours page of " + std::to_string(n) + " objects: " + names[call], figure);
 }
@@ -304,7 +326,7 @@ BENCHMARK(BM_RedactAndSave)->Apply(Once);
 BENCHMARK(BM_LongString)->Arg(256)->Arg(512)->Arg(1024)->Apply(Once);
 // Four times the objects, at most six times the time: every call costs in
 // proportion to the page.
-BENCHMARK(BM_PageOfObjects)->ArgsProduct({{1000, 4000, 16000}, {0, 1, 2}})->Apply(Once);
+BENCHMARK(BM_PageOfObjects)->ArgsProduct({{1000, 4000, 16000}, {0, 1, 2, 3, 4}})->Apply(Once);
 
 // How many times the redacted word is left in the saved file's text, by
 // pdftotext: the first line of each page starts with it, the others keep

@@ -278,6 +278,42 @@ TEST_F(RedactionTest, WhatGoesAndWhatCoversIt)
     }
 }
 
+// A whole page of words beside boxes, of one colour or of two in turn: the
+// text goes, the boxes stay, and the covers follow in the page's order, one
+// path for the one colour, a path per word for the two (each given its
+// colour by sc, the space the page set last staying).
+TEST_F(RedactionTest, AWholePageOfOneOrTwoColours)
+{
+    const std::string cover[] = {"10 8.1806640625 m 22 8.1806640625 l 22 15.8798828125 l 10 15.8798828125 l "
+                                 "10 8.1806640625 l h",
+                                 "34 8.1806640625 m 46 8.1806640625 l 46 15.8798828125 l 34 15.8798828125 l "
+                                 "34 8.1806640625 l h",
+                                 "58 8.1806640625 m 70 8.1806640625 l 70 15.8798828125 l 58 15.8798828125 l "
+                                 "58 8.1806640625 l h",
+                                 "82 8.1806640625 m 94 8.1806640625 l 94 15.8798828125 l 82 15.8798828125 l "
+                                 "82 8.1806640625 l h"};
+    for (const bool twoColours : {false, true}) {
+        SCOPED_TRACE(twoColours);
+        std::string content, expected;
+        for (int i = 0; i < 4; ++i) {
+            const std::string x = std::to_string(10 + i * 24), box = std::to_string(26 + i * 24);
+            const std::string colour = twoColours ? (i % 2 == 0 ? "0 0 1 rg " : "1 0 0 rg ") : "";
+            content += colour + "BT /F1 6 Tf " + x + " 10 Td (abcd) Tj ET " + box + " 10 4 4 re f\n";
+            expected += colour + "BT /F1 6 Tf " + x + " 10 Td [ ] TJ ET " + box + " 10 4 4 re f ";
+        }
+        for (int i = 0; i < 4; ++i) {
+            if (twoColours)
+                expected += std::string(i % 2 == 0 ? "0 0 1 sc " : "1 0 0 sc ") + cover[i] + " f";
+            else
+                expected += cover[i] + (i < 3 ? "" : " f");
+            expected += i < 3 ? " " : "";
+        }
+        OpenEditor(content);
+        m_Editor->Redact(RectAltUS(0, 0, 200, 200));
+        EXPECT_EQ(Ops(), expected);
+    }
+}
+
 TEST_F(RedactionTest, BoxesInTheTextsColour)
 {
     const struct

@@ -120,7 +120,7 @@ void ParamSetterIndex::Inserted(const OpIt& before)
         Changed(before);
 }
 
-std::int32_t ParamSetterIndex::Ordinal(const OpIt& position) const
+std::int32_t ParamSetterIndex::Ordinal(const OpConstIt& position) const
 {
     const auto found = m_Ordinals.find(&*position);
     if (found == m_Ordinals.end())
@@ -186,7 +186,7 @@ std::int32_t ParamSetterIndex::Next(const Answers& answers, std::int32_t o)
     return previous;
 }
 
-bool ParamSetterIndex::Extend(const OpIt& target)
+bool ParamSetterIndex::Extend(const OpConstIt& target)
 {
     ADP::Content::Operators& ops = m_Content.GetOperators();
     OpIt it = m_Valid == 0 ? ops.begin() : std::next(m_Positions[m_Valid - 1]);
@@ -235,7 +235,7 @@ bool ParamSetterIndex::Extend(const OpIt& target)
     return false;
 }
 
-std::int32_t ParamSetterIndex::Place(const OpIt& position)
+std::int32_t ParamSetterIndex::Place(const OpConstIt& position)
 {
     const std::int32_t o = Ordinal(position);
     if (o != None)
@@ -256,7 +256,7 @@ std::int32_t ParamSetterIndex::Answer(Answers& answers, std::int32_t o)
     return answers.setter[static_cast<std::size_t>(o)];
 }
 
-std::int32_t ParamSetterIndex::PlaceSearch(const OpIt& at)
+std::int32_t ParamSetterIndex::PlaceSearch(const OpConstIt& at)
 {
     ADP::Content::Operators& ops = m_Content.GetOperators();
     if (ops.empty())
@@ -294,6 +294,21 @@ DecomposedMatrixC2US::MatrixType ParamSetterIndex::TransformationBefore(const Op
     if (o == None)
         return DAL::TransformationBefore(ops, position);
     return m_After[static_cast<std::size_t>(o)];
+}
+
+bool ParamSetterIndex::PassesEnclosingQ(const OpConstIt& from, const OpConstIt& found)
+{
+    const ADP::Content::Operators& ops = m_Content.GetOperators();
+    if (from == ops.end())
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    const std::int32_t o = PlaceSearch(from);
+    if (o == None)
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    // Every position up to from holds now: found has its ordinal when it
+    // lies up to from; else the walk goes back to the first operator.
+    const std::int32_t f = found == ops.end() ? None : Ordinal(found);
+    const std::int32_t stop = f != None && f <= o ? f : None;
+    return m_OpenQ[static_cast<std::size_t>(o)] > stop;
 }
 
 ParamSetterIndex::OpIt ParamSetterIndex::FindType(const OpIt& at, ADP::Content::OperatorType type)

@@ -13,7 +13,10 @@
 //
 // The same pass keeps the transformation after each position, as the replay
 // of q, Q and cm from the start (TransformationBefore) has it there, so that
-// each operator inserted gets its matrix without a replay of the list.
+// each operator inserted gets its matrix without a replay of the list, and
+// the innermost q open after each position, so that whether a walk back
+// from one position to another passes a q enclosing the first is answered
+// without the walk.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +41,7 @@ class ParamSetterIndex : private boost::noncopyable
 {
 public:
     typedef ADP::Content::Operators::iterator OpIt;
+    typedef ADP::Content::Operators::const_iterator OpConstIt;
 
     explicit ParamSetterIndex(Content& content);
 
@@ -53,6 +57,12 @@ public:
     // The matrix in force before the operator at position (the end: after
     // the last operator), as TransformationBefore replays it.
     DecomposedMatrixC2US::MatrixType TransformationBefore(const OpIt& position);
+
+    // Whether the walk back from from (an operator of the list) down to
+    // found, found excluded, meets a q enclosing from, as
+    // Token::PassesEnclosingQ walks it: a q still open after from lies
+    // after found (anywhere up to from when found does not lie up to it).
+    bool PassesEnclosingQ(const OpConstIt& from, const OpConstIt& found);
 
     // The same by the walk itself, from at with the level given (0, or
     // below 0 for pairs whose Q the walk has passed already).
@@ -79,10 +89,10 @@ private:
     };
 
     // The ordinal of the node when its answers hold, else None.
-    std::int32_t Ordinal(const OpIt& position) const;
+    std::int32_t Ordinal(const OpConstIt& position) const;
     // Works the answers out from the first position that does not hold up
     // to and including target (or the end); false when target was not met.
-    bool Extend(const OpIt& target);
+    bool Extend(const OpConstIt& target);
     // The answer at ordinal o of the search whose answers are worked out up
     // to o - 1.
     std::int32_t Next(const Answers& answers, std::int32_t o);
@@ -91,11 +101,11 @@ private:
     std::int32_t Answer(Answers& answers, std::int32_t o);
     // The ordinal of the position, its answers worked out; None when the
     // position is not in the list.
-    std::int32_t Place(const OpIt& position);
+    std::int32_t Place(const OpConstIt& position);
     // Place for a search at at (the end: the last operator), the index
     // started afresh first when the list changed behind the content's back;
     // None for an empty list or a position not in it.
-    std::int32_t PlaceSearch(const OpIt& at);
+    std::int32_t PlaceSearch(const OpConstIt& at);
     // What the ExtGState of the name sets; false when it cannot be looked
     // up.
     bool GSSets(const std::string& name, std::uint64_t& bits);

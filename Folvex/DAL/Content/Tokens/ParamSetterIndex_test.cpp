@@ -2,8 +2,9 @@
 // does: for every position and every parameter of a varied page (nested
 // q ... Q, text objects, an inline image, damaged operators, a gs naming a
 // missing ExtGState, a Q without its q), and again after every change of a
-// long run of insertions, erasures, replacements and undos; and so does the
-// transformation it keeps, against the replay of the list from its start.
+// long run of insertions, erasures, replacements and undos; and so do the
+// transformation it keeps, against the replay of the list from its start,
+// and the open q it keeps, against the walk back between any two positions.
 #include "Folvex/DAL/Content/Tokens/ParamSetterIndex.h"
 
 #include <cstdio>
@@ -94,6 +95,26 @@ protected:
         return ops.end();
     }
 
+    // Whether the walk back from from down to found (found excluded) meets
+    // a q enclosing from, as Token::PassesEnclosingQ walked it.
+    bool WalkPassesEnclosingQ(Content::OpConstIt from, Content::OpConstIt found)
+    {
+        int level = 0;
+        for (Content::OpConstIt it = from; it != found; --it) {
+            const ADP::Content::OperatorType type = (*it)->m_Type;
+            if (type == ADP::Content::OperatorType_Q) {
+                --level;
+            } else if (type == ADP::Content::OperatorType_q) {
+                if (level == 0)
+                    return true;
+                ++level;
+            }
+            if (it == m_Content->GetOperators().begin())
+                break;
+        }
+        return false;
+    }
+
     // Every position (the end too) and every parameter: the indexed search
     // against the walk; the number of answers compared.
     std::size_t CompareAll(const Token& token)
@@ -115,6 +136,14 @@ protected:
                       replayed)
                 << "matrix at " << i << ": " << Ops();
             ++compared;
+            // Whether the walk back from there (an operator) to each other
+            // position (the end too) passes an enclosing q.
+            for (std::size_t j = 0; i < n && j <= n; ++j) {
+                const Content::OpIt found = At(j);
+                EXPECT_EQ(m_Content->GetParamSetterIndex().PassesEnclosingQ(at, found), WalkPassesEnclosingQ(at, found))
+                    << "enclosing q from " << i << " to " << j << ": " << Ops();
+                ++compared;
+            }
             if (i == 0)
                 continue;
             for (const ADP::Content::OperatorType type : {ADP::Content::OperatorType_gs, ADP::Content::OperatorType_BT,

@@ -335,20 +335,9 @@ bool Token::FindLastOpSameContext(ADP::Content::OperatorType type, OpIt& it) con
 
 bool Token::PassesEnclosingQ(const OpConstIt& from, const OpConstIt& found) const
 {
-    int level = 0;
-    for (OpConstIt it = from; it != found; --it) {
-        const OperatorType type = (*it)->m_Type;
-        if (type == ADP::Content::OperatorType_Q) {
-            --level;
-        } else if (type == ADP::Content::OperatorType_q) {
-            if (level == 0)
-                return true;
-            ++level;
-        }
-        if (it == m_Content->GetOperators().begin())
-            break;
-    }
-    return false;
+    // The walk back from from to found, answered from the content's index
+    // of the open q: the same answer without the walk.
+    return m_Content->GetParamSetterIndex().PassesEnclosingQ(from, found);
 }
 
 } // namespace DAL
