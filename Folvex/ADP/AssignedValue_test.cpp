@@ -1099,10 +1099,13 @@ protected:
                             continue;
                         SCOPED_TRACE(name + " /" + key + " " + Testing::Text(*value));
                         reached.insert({name, key});
-                        // Untouched, the entry is written as read (or the row
-                        // writes its default whatever it read).
+                        // Untouched, the entry is written as read; only a row
+                        // no member tracks may write its default whatever it
+                        // read.
                         const std::string asRead = Written(*untouched, key);
-                        if (asRead != Testing::Text(*value))
+                        if (read->KeepsAsRead(row))
+                            EXPECT_EQ(asRead, Testing::Text(*value));
+                        else if (asRead != Testing::Text(*value))
                             EXPECT_EQ(asRead, byDefault);
                         Probe assigned = Parsed(make, object);
                         if (!assigned->AssignDefault(row)) {
@@ -1837,6 +1840,68 @@ TEST_F(TurnedDownValueTest, ACallersDefaultReplacesAValueTheRowTurnedDown)
     for (const auto& one : untracked)
         if (one.first.find("(anonymous namespace)") == std::string::npos)
             EXPECT_TRUE(known.count(one) || treeList(one)) << one.first << " /" << one.second;
+}
+
+// The rows a class writes whatever the member holds (or whose hook writes
+// the member's default): a value they turn down is written back as read
+// while the member is untouched, and any value a caller assigns, the
+// default included, replaces it.
+TEST_F(KeptValueTest, ARowWrittenAlwaysWritesAValueItTurnedDownBackUntilTheCallerAssignsIt)
+{
+    typedef Dictionary_InteractiveForm_Field FieldDict;
+    const std::string widget = "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /FT /Btn /T (c) ";
+    typedef AssignedValue<FieldDict::HighlightingMode> Mode;
+    for (const char* value : {"/X", "5", "(I)"})
+        Member<FieldDict, Mode>(std::string("widget H ") + value, widget + "/H " + value + " >>", "H",
+                                [](FieldDict& x) -> Mode& { return x.highlightingMode; },
+                                {{"assigned", [](Mode& m) { m = FieldDict::HighlightingMode::O; }, "/O"},
+                                 {"assigned the default", [](Mode& m) { m = FieldDict::HighlightingMode::I; }, "/I"},
+                                 {"assigned by braces", [](Mode& m) { m = {}; }, "/N"},
+                                 {"written through a reference",
+                                  [](Mode& m) {
+                                      FieldDict::HighlightingMode& r = m;
+                                      r = FieldDict::HighlightingMode::P;
+                                  },
+                                  "/P"}});
+    typedef AssignedValue<FieldDict::AppearanceTemplate> Look;
+    for (const char* value : {"/Blue", "5"})
+        Member<FieldDict, Look>(
+            std::string("widget VorixAPTemplate ") + value, widget + "/VorixAPTemplate " + value + " >>",
+            "VorixAPTemplate", [](FieldDict& x) -> Look& { return x.appearanceTemplate; },
+            {{"assigned", [](Look& m) { m = FieldDict::AppearanceTemplate::DarkGray; }, "/DarkGray"},
+             {"assigned the shade it stands for", [](Look& m) { m = FieldDict::AppearanceTemplate::Gray; }, "/Gray"},
+             {"assigned none", [](Look& m) { m = FieldDict::AppearanceTemplate::None; }, ""},
+             {"assigned from its integer", [](Look& m) { m = static_cast<FieldDict::AppearanceTemplate>(2); },
+              "/LightGray"}});
+    typedef AssignedValue<unsigned char> Code;
+    const std::string font = "<< /Type /Font /Subtype /TrueType /BaseFont /F /Widths [250] ";
+    for (const char* value : {"[]", "(a)", "300"}) {
+        Member<Dictionary_Font, Code>(std::string("font FirstChar ") + value,
+                                      font + "/FirstChar " + value + " /LastChar 0 >>", "FirstChar",
+                                      [](Dictionary_Font& x) -> Code& { return x.FirstChar; },
+                                      {{"assigned", [](Code& m) { m = 32; }, "32"},
+                                       {"assigned the default", [](Code& m) { m = 0; }, "0"},
+                                       {"incremented", [](Code& m) { ++m; }, "1"}});
+        Member<Dictionary_Font, Code>(std::string("font LastChar ") + value,
+                                      font + "/FirstChar 255 /LastChar " + value + " >>", "LastChar",
+                                      [](Dictionary_Font& x) -> Code& { return x.LastChar; },
+                                      {{"assigned", [](Code& m) { m = 32; }, "32"},
+                                       {"assigned the default", [](Code& m) { m = 255; }, "255"}});
+    }
+    typedef AssignedValue<bool> Flag;
+    for (const char* value : {"[]", "1", "/true"})
+        Member<Shading, Flag>(std::string("shading AntiAlias ") + value,
+                              std::string("<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] "
+                                          "/Function << /FunctionType 2 /Domain [0 1] /N 1 >> /AntiAlias ") +
+                                  value + " >>",
+                              "AntiAlias", [](Shading& x) -> Flag& { return x.AntiAlias; },
+                              {{"assigned", [](Flag& m) { m = true; }, "true"},
+                               {"assigned the default", [](Flag& m) { m = false; }, "false"},
+                               {"assigned by braces", [](Flag& m) { m = {}; }, "false"}});
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.what);
+        one.check();
+    }
 }
 
 } // namespace

@@ -64,7 +64,9 @@
 // the copy of what was read; a Record's rows carry their own tests along.
 // Entries no row models are kept as well. Kept entries are written unless a
 // row wrote the key: one of a key an active row models in that row's place,
-// the others after the class's own, in file order. A member declared in a
+// the others after the class's own, in file order. A row written always
+// (or a hook that writes its default) that turned its value down gives way
+// to the kept entry while its member is as read. A member declared in a
 // base class names the owner:
 // Handle<&Base::m, X>, Plain<&Base::m, Traits, X>.
 // TolerantRows.h adds Handle, Alternatives and Enum rows that tolerate damaged data.
@@ -869,7 +871,8 @@ std::size_t FirstActiveRow(const X& self, const FieldTable<X>& table, const std:
 } // namespace FieldDetail
 
 // The generic write loop: each row in table order into out, then the kept
-// entries whose keys no row wrote, but for those a row drops. A kept entry
+// entries whose keys no row wrote (or whose row wrote its member's default
+// where the member is still as read), but for those a row drops. A kept entry
 // of a key an active row models (a default the file spells out, a value the
 // row turned down) stands where that row's entry would, so the key order is
 // the table's; the others (keys no row models, or only another kind's
@@ -897,17 +900,26 @@ void WriteFieldRows(const X& self, COS::Object& out, const COS::Dictionary& kept
     };
     std::vector<Placed> placed;
     std::vector<std::size_t> after;
+    const auto copyOf = [&kept](std::size_t i) { return boost::make_shared<COS::Object>(*kept[i].value); };
     for (std::size_t i = 0; i < kept.Size(); ++i) {
         const COS::Dictionary::DicItem& item = kept[i];
-        if (out.dictItems.Get(item.key) || FieldDetail::KeptDropped(self, table, item.key))
+        if (FieldDetail::KeptDropped(self, table, item.key))
             continue;
         const std::size_t at = FieldDetail::FirstActiveRow(self, table, item.key);
+        if (out.dictItems.Get(item.key)) {
+            // The row wrote its key although the file's entry was kept: it
+            // turned the value down and wrote the default its member holds
+            // instead. While that member holds what was read, the file's
+            // value stands in the row's place.
+            if (at != FieldTable<X>::npos && rows[at].changed)
+                out.dictItems.Set(item.key, copyOf(i));
+            continue;
+        }
         if (at == FieldTable<X>::npos)
             after.push_back(i);
         else
             placed.push_back(Placed{std::min(before[at], out.dictItems.Size()), at, i});
     }
-    const auto copyOf = [&kept](std::size_t i) { return boost::make_shared<COS::Object>(*kept[i].value); };
     if (!placed.empty()) {
         std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
             return a.position != b.position ? a.position < b.position : a.row < b.row;

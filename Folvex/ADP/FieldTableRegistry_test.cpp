@@ -58,6 +58,8 @@ const std::map<std::string, ClassHints>& Hints()
         all[ns + "Dictionary_CID_Font"].values = {{"Subtype", {"/CIDFontType0", "/CIDFontType2"}},
                                                   {"W2", {"[1 1 1 2 3]"}}};
         all[ns + "Dictionary_InteractiveForm_Field"].seeds = {"<< /Subtype /Widget >>"};
+        // A mode or shade outside the names is kept as read.
+        all[ns + "Dictionary_InteractiveForm_Field"].values = {{"H", {"/P"}}, {"VorixAPTemplate", {"/DarkGray"}}};
         all[ns + "Dictionary_Media_Permissions"].values["TF"] = {"(TEMPALWAYS)"};
         all[ns + "Dictionary_Resource"].values["ProcSet"] = {"[/PDF /Text]"};
         all[ns + "Function"].values = {

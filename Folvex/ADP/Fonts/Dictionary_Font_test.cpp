@@ -112,10 +112,11 @@ TEST_F(Dictionary_FontTest, WidthsAndCharacterCodesAreKeptAsRead)
         // Without widths the codes are kept as the file gave them.
         {"<< /Subtype /TrueType /FirstChar 32 /LastChar 126 >>",
          "<< /Type /Font /Subtype /TrueType /FirstChar 32 /LastChar 126 >>"},
-        // A code out of range is kept, yet written from the member when there are widths.
+        // A code out of range is kept, and written back as read while the
+        // member is untouched, widths or not.
         {"<< /Subtype /TrueType /FirstChar 300 >>", "<< /Type /Font /Subtype /TrueType /FirstChar 300 >>"},
         {"<< /Subtype /TrueType /FirstChar 300 /Widths [1 2] >>",
-         "<< /Type /Font /Subtype /TrueType /FirstChar 0 /LastChar 255 /Widths [1 2] >>"},
+         "<< /Type /Font /Subtype /TrueType /FirstChar 300 /LastChar 255 /Widths [1 2] >>"},
         // Widths of which one is no number are written back as read.
         {"<< /Subtype /TrueType /FirstChar 32 /LastChar 33 /Widths [250 /x] >>",
          "<< /Type /Font /Subtype /TrueType /FirstChar 32 /LastChar 33 /Widths [250 /x] >>"},

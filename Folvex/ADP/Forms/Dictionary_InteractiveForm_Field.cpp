@@ -180,18 +180,20 @@ void WriteRect(const X& self, COS::Object& out)
     out.dictItems.Set("Rect", MakeArrayOfDouble(self.rect.data(), 4));
 }
 
-// H: a name outside the five keeps I (and is written as I).
+// H: a name outside the five, or no name, keeps I. The entry is written
+// back as read while the mode is untouched (where a value turned down would
+// be written /I), and any mode a caller sets replaces it.
 bool ReadHighlightingMode(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
         return false;
     COS::NameString name;
-    if (GetName(document, value, name, false)) {
-        try {
-            self.highlightingMode = HighlightingModeMap().Map(name);
-        } catch (const Bastra::Errors&) {
-            self.highlightingMode = X::HighlightingMode::I;
-        }
+    if (!GetName(document, value, name, false))
+        return false;
+    try {
+        self.highlightingMode = HighlightingModeMap().Map(name);
+    } catch (const Bastra::Errors&) {
+        return false;
     }
     return true;
 }
@@ -219,18 +221,21 @@ bool ReadWidgetFlag(X& self, Document& document, const COS::ConstObjectPtr& obje
 }
 
 // VorixAPTemplate: its presence selects Gray unless it names another shade.
+// A value that names none is written back as read while the template is
+// untouched (where it would be written /Gray), and any template a caller
+// sets replaces it.
 bool ReadAppearanceTemplate(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value) // absent: no template was chosen
         return false;
     self.appearanceTemplate = X::AppearanceTemplate::Gray;
     COS::NameString name;
-    if (GetName(document, value, name, false)) {
-        try {
-            self.appearanceTemplate = AppearanceTemplateMap().Map(name);
-        } catch (const Bastra::Errors&) {
-            self.appearanceTemplate = X::AppearanceTemplate::Gray;
-        }
+    if (!GetName(document, value, name, false))
+        return false;
+    try {
+        self.appearanceTemplate = AppearanceTemplateMap().Map(name);
+    } catch (const Bastra::Errors&) {
+        return false;
     }
     return true;
 }
@@ -314,11 +319,15 @@ const FieldTable<Dictionary_InteractiveForm_Field>& Dictionary_InteractiveForm_F
         Field::Handle<&X::appearanceState>("AS").When(&HasWidgetKeys),
         Field::Handle<&X::structParent>("StructParent").When(&HasWidgetKeys),
         Field::OptionalContent<&X::ocGroup, &X::ocMembership>("OC").When(&HasWidgetKeys),
-        Field::Custom<X>("H", &ReadHighlightingMode, &WriteHighlightingMode).When(&HasWidgetKeys),
+        Field::Custom<X>("H", &ReadHighlightingMode, &WriteHighlightingMode)
+            .When(&HasWidgetKeys)
+            .KeepsAsRead<&X::highlightingMode>(),
         Field::TolerantHandle<&X::appearanceCharacteristics>("MK").When(&HasWidgetKeys),
         Field::TolerantHandle<&X::action>("A").When(&HasWidgetKeys),
         Field::TolerantHandle<&X::borderStyle>("BS").When(&HasWidgetKeys),
-        Field::Custom<X>("VorixAPTemplate", &ReadAppearanceTemplate, &WriteAppearanceTemplate).When(&HasWidgetKeys),
+        Field::Custom<X>("VorixAPTemplate", &ReadAppearanceTemplate, &WriteAppearanceTemplate)
+            .When(&HasWidgetKeys)
+            .KeepsAsRead<&X::appearanceTemplate>(),
     };
     return table;
 }

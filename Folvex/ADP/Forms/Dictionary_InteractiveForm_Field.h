@@ -144,11 +144,11 @@ public:
     AssignedValue<IntegerPtr> structParent;                  // StructParent
     AssignedValue<Dictionary_OC_GroupPtr> ocGroup;           // OC with /Type /OCG
     AssignedValue<Dictionary_OC_MembershipPtr> ocMembership; // OC with /Type /OCMD; written last
-    HighlightingMode highlightingMode = HighlightingMode::I; // H, always written
+    AssignedValue<HighlightingMode> highlightingMode{HighlightingMode::I}; // H, always written
     AssignedValue<Dictionary_AppearanceCharacteristicsPtr> appearanceCharacteristics; // MK
     AssignedValue<Dictionary_ActionPtr> action;              // A
     AssignedValue<Dictionary_BorderStylePtr> borderStyle;    // BS
-    AppearanceTemplate appearanceTemplate = AppearanceTemplate::Gray; // VorixAPTemplate, written when not None
+    AssignedValue<AppearanceTemplate> appearanceTemplate{AppearanceTemplate::Gray}; // VorixAPTemplate, written when not None
 };
 
 } // namespace ADP

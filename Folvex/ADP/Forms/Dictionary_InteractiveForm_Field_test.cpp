@@ -60,15 +60,16 @@ TEST_F(Dictionary_InteractiveForm_FieldTest, FieldAndWidgetKeysAreWrittenInKeyOr
          "/H /P /MK << /R 0 /CA (4) >> >>"},
         // Widget keys without /Subtype are no widget's: kept as they are.
         {"<< /FT /Tx /Rect [0 0 1 1] /F 4 /H /N >>", FT::Text, 0, "<< /FT /Tx /Rect [0 0 1 1] /F 4 /H /N >>"},
-        // An unknown highlighting mode reads as I; F 0, the default the
-        // file spells out, is written back as read.
+        // An unknown highlighting mode reads as I and, untouched, is
+        // written back as read; so is F 0, the default the file spells out.
         {"<< /Subtype /Widget /Rect [0 0 1 1] /H /Q /F 0 >>", FT::None, 1,
-         "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /F 0 /H /I >>"},
+         "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /F 0 /H /Q >>"},
         // A /Rect that is no rectangle stays as it was found.
         {"<< /Subtype /Widget /Rect [1 2 3] >>", FT::None, 1, "<< /Type /Annot /Subtype /Widget /Rect [1 2 3] /H /I >>"},
-        // Our own appearance template: an unknown shade is Gray.
+        // Our own appearance template: an unknown shade is Gray, and is
+        // written back as read while untouched.
         {"<< /Subtype /Widget /Rect [0 0 1 1] /VorixAPTemplate /Blue >>", FT::None, 1,
-         "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /H /I /VorixAPTemplate /Gray >>"},
+         "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /H /I /VorixAPTemplate /Blue >>"},
         {"<< /Subtype /Widget /Rect [0 0 1 1] /VorixAPTemplate /DarkGray >>", FT::None, 1,
          "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /H /I /VorixAPTemplate /DarkGray >>"},
         // A field type we do not know is kept by name, one of another kind
@@ -87,6 +88,9 @@ TEST_F(Dictionary_InteractiveForm_FieldTest, FieldAndWidgetKeysAreWrittenInKeyOr
         EXPECT_EQ(read.widget, row.widget);
         ExpectWritten(read, row.written);
     }
+    const FormField blue(*document, Parse("<< /Subtype /Widget /Rect [0 0 1 1] /H /Q /VorixAPTemplate /Blue >>"));
+    EXPECT_EQ(blue.highlightingMode, FormField::HighlightingMode::I);
+    EXPECT_EQ(blue.appearanceTemplate, FormField::AppearanceTemplate::Gray);
 }
 
 TEST_F(Dictionary_InteractiveForm_FieldTest, OneAlternativeTakesEachValue)

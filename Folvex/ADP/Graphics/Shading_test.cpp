@@ -100,8 +100,8 @@ TEST_F(ShadingTest, WhatIsReadIsWrittenBackWithItsDefaultsSettled)
          ""},
         // A Background cut short by an element that is no number.
         {Parse("<< " + axial + " /AntiAlias false /Background [1 /x 0] >>"), ""},
-        {Parse("<< " + axial + " /AntiAlias /Yes /Extend [true] /BBox [0 0 1] >>"),
-         "<< " + axial + " /AntiAlias false /Extend [true] /BBox [0 0 1] >>"},
+        // An AntiAlias that is no boolean reads as false and is written back as read.
+        {Parse("<< " + axial + " /AntiAlias /Yes /Extend [true] /BBox [0 0 1] >>"), ""},
         // A ColorSpace or Function no member takes is kept, not lost.
         {Parse("<< /ShadingType 2 /ColorSpace 5 /Coords [0 0 1 0] /Function /Identity /AntiAlias false >>"), ""},
         {StreamOf("<< /ShadingType 4 " + mesh + " /AntiAlias false /Vendor (kept) >>", "meshdata"), ""},

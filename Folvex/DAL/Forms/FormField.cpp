@@ -2,7 +2,10 @@
 // rotation, quadding, flags, equality and the widget helpers.
 #include "Folvex/DAL/Forms/FormField.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 #include <boost/make_shared.hpp>
 
@@ -388,33 +391,46 @@ void FormField::MoveWidgetEntries(FieldPtr from, FieldPtr to) const
     to.PrepareChange();
     FieldDict& source = *from;
     FieldDict& target = *to;
-    const auto move = [](auto& a, auto& b) {
-        b = a;
-        a = std::decay_t<decltype(a)>();
+    // Each member goes to the widget, and the field's member gets its
+    // default. A value the field turned down and still holds as read goes
+    // along as read, so the widget writes the file's entry back as the
+    // field did.
+    const auto move = [&source, &target](auto& a, auto& b, const char* key, const auto& empty) {
+        const COS::ConstObjectPtr kept = source.keptEntries.Get(key);
+        if (kept && a.AsRead()) {
+            b.Take(a);
+            target.keptEntries.Set(key, boost::make_shared<COS::Object>(*kept));
+        } else {
+            b = a;
+        }
+        a = empty;
+    };
+    const auto moveHandle = [&move](auto& a, auto& b, const char* key) {
+        move(a, b, key, typename ADP::PlainOf<std::decay_t<decltype(a)>>::Type());
     };
     target.widget = source.widget;
     source.widget = 0;
-    target.rect = source.rect;
-    source.rect = {{0, 0, 0, 0}};
-    move(source.contents, target.contents);
-    move(source.page, target.page);
-    move(source.annotationName, target.annotationName);
-    move(source.modificationDate, target.modificationDate);
-    move(source.modificationDateText, target.modificationDateText);
-    target.annotationFlags = source.annotationFlags;
-    source.annotationFlags = 0;
-    move(source.appearance, target.appearance);
-    move(source.appearanceState, target.appearanceState);
-    move(source.structParent, target.structParent);
-    move(source.ocGroup, target.ocGroup);
-    move(source.ocMembership, target.ocMembership);
-    target.highlightingMode = source.highlightingMode;
-    source.highlightingMode = FieldDict::HighlightingMode::I;
-    move(source.appearanceCharacteristics, target.appearanceCharacteristics);
-    move(source.action, target.action);
-    move(source.borderStyle, target.borderStyle);
-    target.appearanceTemplate = source.appearanceTemplate;
-    source.appearanceTemplate = FieldDict::AppearanceTemplate::None;
+    move(source.rect, target.rect, "Rect", std::array<double, 4>{{0, 0, 0, 0}});
+    moveHandle(source.contents, target.contents, "Contents");
+    moveHandle(source.page, target.page, "P");
+    moveHandle(source.annotationName, target.annotationName, "NM");
+    moveHandle(source.modificationDate, target.modificationDate, "M");
+    moveHandle(source.modificationDateText, target.modificationDateText, "M");
+    move(source.annotationFlags, target.annotationFlags, "F", std::uint32_t(0));
+    moveHandle(source.appearance, target.appearance, "AP");
+    moveHandle(source.appearanceState, target.appearanceState, "AS");
+    moveHandle(source.structParent, target.structParent, "StructParent");
+    moveHandle(source.ocGroup, target.ocGroup, "OC");
+    moveHandle(source.ocMembership, target.ocMembership, "OC");
+    move(source.highlightingMode, target.highlightingMode, "H", FieldDict::HighlightingMode::I);
+    moveHandle(source.appearanceCharacteristics, target.appearanceCharacteristics, "MK");
+    moveHandle(source.action, target.action, "A");
+    moveHandle(source.borderStyle, target.borderStyle, "BS");
+    move(source.appearanceTemplate, target.appearanceTemplate, "VorixAPTemplate",
+         FieldDict::AppearanceTemplate::None);
+    for (const char* key : {"Rect", "Contents", "P", "NM", "M", "F", "AP", "AS", "StructParent", "OC", "H", "MK", "A",
+                            "BS", "VorixAPTemplate"})
+        source.keptEntries.Erase(key);
     // The widget's entries the field class keeps unmodelled go along, so
     // that the new widget keeps its border and colours and the field
     // carries none of them.

@@ -275,7 +275,7 @@ TEST_F(FormFieldTest, MovingTheWidgetEntriesLeavesTheFieldNoneOfThem)
     const std::vector<std::pair<std::string, std::string>> spoiled = {
         {"Rect", "(x)"},   {"Contents", "5"},  {"P", "7"},  {"NM", "5"},   {"M", "5"},
         {"F", "(y)"},      {"AP", "5"},        {"AS", "(x)"}, {"StructParent", "(x)"}, {"OC", "5"},
-        {"MK", "5"},       {"A", "5"},         {"BS", "7"},
+        {"MK", "5"},       {"A", "5"},         {"BS", "7"}, {"H", "/X"}, {"VorixAPTemplate", "/Blue"},
     };
     std::string all;
     for (const auto& entry : spoiled)
@@ -298,6 +298,30 @@ TEST_F(FormFieldTest, MovingTheWidgetEntriesLeavesTheFieldNoneOfThem)
         const COS::ObjectPtr widget = to->SaveSerialize();
         EXPECT_TRUE(widget->dictItems.Get("Type") && widget->dictItems.Get("Subtype") && widget->dictItems.Get("Rect"))
             << ADP::Testing::Text(*widget);
+        // A value the field turned down goes to the widget as read.
+        for (const auto& entry : spoiled)
+            if (text.find(" /" + entry.first + " " + entry.second) != std::string::npos) {
+                const COS::ConstObjectPtr moved = widget->dictItems.Get(entry.first);
+                EXPECT_TRUE(moved && moved->IsEqual(*ADP::Testing::Parse(entry.second)))
+                    << entry.first << ": " << ADP::Testing::Text(*widget);
+            }
+    }
+    // A caller's value set on the widget after the move replaces it.
+    {
+        const Core::Ptr core =
+            Open({{4, "<< /Type /Annot /Subtype /Widget /FT /Btn /T (c) /H /X /VorixAPTemplate /Blue /MK 5 >>"}});
+        const auto field = Wrap(core);
+        const FieldPtr from = Handle<FormField::FieldDict>(core, 4);
+        const FieldPtr to(new FormField::FieldDict());
+        core->m_Document.AddNewObject(to);
+        field->MoveWidgetEntries(from, to);
+        to->highlightingMode = FormField::FieldDict::HighlightingMode::I;
+        to->appearanceTemplate = FormField::FieldDict::AppearanceTemplate::None;
+        to->appearanceCharacteristics = ADP::Dictionary_AppearanceCharacteristicsPtr();
+        const COS::ObjectPtr widget = to->SaveSerialize();
+        EXPECT_TRUE(widget->dictItems.Get("H")->IsEqual(*ADP::Testing::Parse("/I"))) << ADP::Testing::Text(*widget);
+        EXPECT_FALSE(widget->dictItems.Get("VorixAPTemplate")) << ADP::Testing::Text(*widget);
+        EXPECT_FALSE(widget->dictItems.Get("MK")) << ADP::Testing::Text(*widget);
     }
     // The widget's entries the field does not model go to the new widget.
     const Core::Ptr core = Open({{4, std::string("<< ") + Widget +
