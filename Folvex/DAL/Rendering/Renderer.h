@@ -641,6 +641,13 @@ public:
                    const ADP::ColorSpacePtr& space, std::uint8_t bitsPerComponent, const std::uint8_t* samples,
                    std::size_t length, const std::vector<double>& decode, const std::uint8_t* mask,
                    std::uint32_t maskWidth, std::uint32_t maskHeight, std::int32_t maskStride, double alpha);
+    // The same for samples of height rows of their least whole bytes and a
+    // mask of maskHeight rows of maskWidth bytes, blended at full opacity
+    // (the mask, when not null, gives every pixel's). A negative mask size
+    // is ERR_WRONG_PARAM.
+    void DrawImage(const Options& options, Core& core, std::uint32_t width, std::uint32_t height,
+                   const ADP::ColorSpacePtr& space, std::uint8_t bitsPerComponent, const std::uint8_t* samples,
+                   const std::vector<double>& decode, const std::uint8_t* mask, int maskWidth, int maskHeight);
     // A 1-bit stencil painted in the fill colour at the fill alpha; a
     // pattern fill (which needs the document and the resources) is painted
     // through it.

@@ -337,6 +337,23 @@ void DrawStencilIn(Renderer& renderer, Renderer::Rasterizer& outline, Chain& cha
 
 void Renderer::DrawImage(const Options& options, Core& core, std::uint32_t width, std::uint32_t height,
                          const ADP::ColorSpacePtr& space, std::uint8_t bitsPerComponent, const std::uint8_t* samples,
+                         const std::vector<double>& decode, const std::uint8_t* mask, int maskWidth, int maskHeight)
+{
+    if (mask != nullptr && (maskWidth < 0 || maskHeight < 0))
+        FOLVEX_THROW(ERR_WRONG_PARAM, maskWidth < 0 ? maskWidth : maskHeight);
+    if (mask == nullptr)
+        maskWidth = maskHeight = 0;
+    const std::uint64_t rowBytes =
+        Helpers::CalcMinStride(width, std::uint8_t(Colors::GetCompNum(space)), bitsPerComponent);
+    std::uint64_t length = 0;
+    if (__builtin_mul_overflow(rowBytes, std::uint64_t(height), &length))
+        FOLVEX_THROW(ERR_WRONG_PARAM, width, height);
+    DrawImage(options, core, width, height, space, bitsPerComponent, samples, std::size_t(length), decode, mask,
+              std::uint32_t(maskWidth), std::uint32_t(maskHeight), maskWidth, 1.0);
+}
+
+void Renderer::DrawImage(const Options& options, Core& core, std::uint32_t width, std::uint32_t height,
+                         const ADP::ColorSpacePtr& space, std::uint8_t bitsPerComponent, const std::uint8_t* samples,
                          std::size_t length, const std::vector<double>& decode, const std::uint8_t* mask,
                          std::uint32_t maskWidth, std::uint32_t maskHeight, std::int32_t maskStride, double alpha)
 {

@@ -764,6 +764,52 @@ TEST_F(RendererImageDrawing, AStencilOfAStringPaintsAsItsBytes)
     EXPECT_EQ(pixels, drawn(false));
 }
 
+// An image given by its samples and a mask of whole rows, with no length,
+// stride or alpha, paints as the same image given with them at full
+// opacity; a negative mask size is refused.
+TEST_F(RendererImageDrawing, AnImageWithoutLengthsPaintsAsWithThem)
+{
+    // Two pixels a row, three bits each: rows of one byte.
+    const std::uint8_t samples[] = {0xE0, 0x1C, 0x38, 0xFC};
+    const std::uint8_t mask[] = {255, 0, 128, 255};
+    const ADP::ColorSpacePtr space(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceRGB));
+    const auto drawn = [&](int form, const std::uint8_t* withMask) {
+        std::vector<std::uint8_t> pixels(20 * 20 * 3, 255);
+        Renderer renderer(pixels.data(), 20, 20, ColorSpace::SRGB, {}, false, 0, RectAltUS(0, 0, 20, 20));
+        RenderText(renderer, "");
+        renderer.m_State.m_CTM = agg::trans_affine(20, 0, 0, 20, 0, 0);
+        const int size = withMask ? 2 : 0;
+        if (form == 0)
+            renderer.DrawImage(Renderer::Options(), *core, 2, 2, space, 1, samples, {}, withMask, size, size);
+        else
+            renderer.DrawImage(Renderer::Options(), *core, 2, 2, space, 1, samples, sizeof samples, {}, withMask,
+                               size, size, size, 1.0);
+        return pixels;
+    };
+    for (const std::uint8_t* withMask : {static_cast<const std::uint8_t*>(nullptr), mask})
+    {
+        const std::vector<std::uint8_t> pixels = drawn(0, withMask);
+        EXPECT_NE(pixels, std::vector<std::uint8_t>(20 * 20 * 3, 255)) << (withMask != nullptr);
+        EXPECT_EQ(pixels, drawn(1, withMask)) << (withMask != nullptr);
+    }
+    std::vector<std::uint8_t> pixels(20 * 20 * 3, 255);
+    Renderer renderer(pixels.data(), 20, 20, ColorSpace::SRGB, {}, false, 0, RectAltUS(0, 0, 20, 20));
+    RenderText(renderer, "");
+    for (const std::pair<int, int>& size : {std::make_pair(-1, 2), std::make_pair(2, -1)})
+    {
+        try
+        {
+            renderer.DrawImage(Renderer::Options(), *core, 2, 2, space, 1, samples, {}, mask, size.first,
+                               size.second);
+            ADD_FAILURE() << size.first << " " << size.second;
+        }
+        catch (const Bastra::Errors& errors)
+        {
+            EXPECT_EQ(errors.back().code, "Folvex::ERR_WRONG_PARAM");
+        }
+    }
+}
+
 TEST_F(RendererImageDrawing, AStencilNeverReadsAColourOfAnotherModel)
 {
     // A fill colour of one component left on an RGB target.
