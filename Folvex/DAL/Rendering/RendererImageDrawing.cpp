@@ -217,8 +217,8 @@ template <class Chain>
 void DrawImageIn(Renderer& renderer, Renderer::Rasterizer& outline, Chain& chain, ImageJob& job)
 {
     typedef typename Chain::color_type Color;
-    typedef ImageCache<typename ImageTargetFormat<Color>::type> Cache;
-    typedef AGG::image_accessor_converter<Cache> Accessor;
+    typedef AGG::image_accessor_converter<typename ImageTargetFormat<Color>::type> Accessor;
+    typedef typename Accessor::cache_type Cache;
 
     agg::rendering_buffer rows(const_cast<std::uint8_t*>(job.samples), job.width, job.height, job.rowBytes);
     const ImagePixelFormat source(rows, job.components, job.bits);
@@ -226,7 +226,8 @@ void DrawImageIn(Renderer& renderer, Renderer::Rasterizer& outline, Chain& chain
     // coverage, mask and clip.
     const Cache cache(source, job.width, job.height, job.bits, job.space, job.target, *job.decode, *job.colors,
                       job.rowBlocks, CacheBlock, job.whole, job.wholeKey, false, false);
-    Accessor accessor(chain.format, source, cache);
+    const typename Accessor::target_format_type converted(rows);
+    Accessor accessor(converted, source, cache);
     AGG::image_interpolator interpolator(job.toImage);
     agg::image_filter_lut filter(agg::image_filter_bilinear(), true);
     agg::span_allocator<Color> allocator;

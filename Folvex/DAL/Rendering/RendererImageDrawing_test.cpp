@@ -187,6 +187,11 @@ TEST(StencilAccessor, ReadsTheBitsOfItsSourceFormat)
 // The caches of the image drawing on gray and RGB targets.
 typedef ImageCache<AGG::pixfmt_alpha_blend_gray> GrayCache;
 typedef ImageCache<AGG::pixfmt_alpha_blend_rgb> RGBCache;
+// The accessor is named by the converted image's format and the source
+// samples' format, and reads the cache over the same two.
+static_assert(std::is_same<AGG::image_accessor_converter<AGG::pixfmt_alpha_blend_gray, ImagePixelFormat<>>::cache_type,
+                           GrayCache>::value,
+              "accessor over the cache of its formats");
 
 class ImageCacheTest : public Testing::RenderingTest
 {
@@ -349,9 +354,9 @@ TEST_F(ImageCacheTest, TheAccessorReadsWhatTheCacheHoldsAcrossBlocksAndEdges)
         std::uint8_t none[1] = {0};
         agg::rendering_buffer targetRows(none, 1, 1, 1);
         const AGG::pixfmt_alpha_blend_gray target(targetRows);
-        AGG::image_accessor_converter<GrayCache> accessor =
-            rowBlocks ? AGG::image_accessor_converter<GrayCache>(width, height, cache)
-                      : AGG::image_accessor_converter<GrayCache>(target, source, cache);
+        AGG::image_accessor_converter<AGG::pixfmt_alpha_blend_gray> accessor =
+            rowBlocks ? AGG::image_accessor_converter<AGG::pixfmt_alpha_blend_gray>(width, height, cache)
+                      : AGG::image_accessor_converter<AGG::pixfmt_alpha_blend_gray>(target, source, cache);
         if (!rowBlocks)
         {
             EXPECT_EQ(accessor.pixel_format(), &target);
@@ -437,14 +442,14 @@ TEST_F(ImageCacheTest, SamplingTheCacheGivesThePixelByPixelColours)
         {
             const RGBCache cache(source, width, height, 8, rgb, ColorSpace::SRGB, {}, core->m_Colors,
                                       rowBlocks, 7, WholeImageHolder(), "", false, false);
-            AGG::image_accessor_converter<RGBCache> accessor(width, height, cache);
+            AGG::image_accessor_converter<AGG::pixfmt_alpha_blend_rgb> accessor(width, height, cache);
             Plain plain(plainFormat);
             agg::trans_affine matrix = toImage;
             AGG::image_interpolator interpolator(matrix), plainInterpolator(matrix);
-            AGG::span_image_resample_affine<AGG::image_accessor_converter<RGBCache>, agg::rgba8> resampled(
+            AGG::span_image_resample_affine<AGG::image_accessor_converter<AGG::pixfmt_alpha_blend_rgb>, agg::rgba8> resampled(
                 accessor, interpolator, filter);
             AGG::span_image_resample_affine<Plain, agg::rgba8> plainResampled(plain, plainInterpolator, filter);
-            AGG::span_image_nn<AGG::image_accessor_converter<RGBCache>, agg::rgba8> nearest(accessor,
+            AGG::span_image_nn<AGG::image_accessor_converter<AGG::pixfmt_alpha_blend_rgb>, agg::rgba8> nearest(accessor,
                                                                                                 interpolator);
             AGG::span_image_nn<Plain, agg::rgba8> plainNearest(plain, plainInterpolator);
             resampled.prepare();
@@ -490,7 +495,7 @@ TEST_F(ImageCacheTest, SamplesOfTheTargetsOwnProfileAreReadAsTheyAre)
     EXPECT_EQ(same.At(1, 1), samples + 9);
     EXPECT_EQ(*same.At(2, 0), 0); // outside
     std::ptrdiff_t stride = 0;
-    AGG::image_accessor_converter<RGBCache> accessor(2, 2, same);
+    AGG::image_accessor_converter<AGG::pixfmt_alpha_blend_rgb> accessor(2, 2, same);
     EXPECT_EQ(accessor.footprint(0, 0, 2, 2, stride), samples);
     EXPECT_EQ(stride, 6);
     EXPECT_EQ(same.conversions(), 0u);

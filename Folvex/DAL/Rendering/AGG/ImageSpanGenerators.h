@@ -23,6 +23,7 @@
 
 #include "Folvex/DAL/Rendering/AGG/ColorCMYKA.h"
 #include "Folvex/DAL/Rendering/AGG/FourTapSums.h"
+#include "Folvex/DAL/Rendering/ImageCache.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -89,30 +90,32 @@ struct image_color_traits<cmyka8>
 // are read by address within the cache's block that holds them, found again
 // only when a pixel falls outside it (neighbouring pixels may lie in
 // different blocks).
-// A template over the cache, which names the target and source formats
-// (target_format_type, source_format_type).
-template <class Cache>
+// A template over the pixel format of the converted image and the source
+// samples' format; the cache is the one over the same two formats.
+template <class TargetFormat, class SourceFormat = DAL::Rendering::ImagePixelFormat<>>
 class image_accessor_converter
 {
 public:
-    typedef typename Cache::source_format_type source_format_type;
+    typedef TargetFormat target_format_type;
+    typedef SourceFormat source_format_type;
+    typedef DAL::Rendering::ImageCache<TargetFormat, SourceFormat> cache_type;
 
-    image_accessor_converter(unsigned width, unsigned height, const Cache& cache)
+    image_accessor_converter(unsigned width, unsigned height, const cache_type& cache)
         : m_Width(int(width)), m_Height(int(height)), m_Cache(&cache)
     {
     }
-    // Over the format drawn into, the source format (whose size is the
-    // image's) and the cache.
-    template <class TargetFormat>
-    image_accessor_converter(const TargetFormat& target, const source_format_type& source, const Cache& cache)
+    // Over the converted image's format (which fixes the pixel type and is
+    // not read), the source format (whose size is the image's) and the
+    // cache.
+    image_accessor_converter(const TargetFormat& target, const SourceFormat& source, const cache_type& cache)
         : m_Width(int(source.width())), m_Height(int(source.height())), m_Cache(&cache), m_Target(&target),
           m_SourceFormat(&source)
     {
     }
 
-    const void* pixel_format() const { return m_Target; }
-    const source_format_type* source_format() const { return m_SourceFormat; }
-    const Cache* cache() const { return m_Cache; }
+    const TargetFormat* pixel_format() const { return m_Target; }
+    const SourceFormat* source_format() const { return m_SourceFormat; }
+    const cache_type* cache() const { return m_Cache; }
 
     const agg::int8u* span(int x, int y, unsigned)
     {
@@ -124,7 +127,7 @@ public:
     {
         ++m_x;
         if (m_Pixel != nullptr && m_x <= m_Window.x1)
-            return m_Pixel += Cache::pixel_size;
+            return m_Pixel += cache_type::pixel_size;
         return Pixel();
     }
     const agg::int8u* next_y()
@@ -158,7 +161,7 @@ private:
         {
             // Any conversion may recycle the block the window shows.
             m_Pixel = nullptr;
-            m_Window = typename Cache::Window();
+            m_Window = typename cache_type::Window();
             return m_Cache->At(Clamp(m_x, m_Width), Clamp(m_y, m_Height));
         }
         if (!m_Window.Holds(m_x, m_y, 1, 1))
@@ -176,15 +179,15 @@ private:
 
     int m_Width;
     int m_Height;
-    const Cache* m_Cache;
-    const void* m_Target = nullptr;
+    const cache_type* m_Cache;
+    const TargetFormat* m_Target = nullptr;
     const source_format_type* m_SourceFormat = nullptr;
     int m_x = 0;
     int m_x0 = 0;
     int m_y = 0;
     // The cache's block last read, and the pixel last handed out from it
     // (null after a pixel outside the image).
-    typename Cache::Window m_Window;
+    typename cache_type::Window m_Window;
     const agg::int8u* m_Pixel = nullptr;
 };
 
