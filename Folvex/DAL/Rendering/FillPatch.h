@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <type_traits>
 #include <vector>
 
 #include <agg_conv_curve.h>
@@ -21,12 +20,11 @@
 #include <agg_scanline_storage_aa.h>
 #include <agg_scanline_p.h>
 #include <agg_scanline_u.h>
-#include <boost/any.hpp>
-#include <boost/throw_exception.hpp>
 
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
 #include "Folvex/DAL/Rendering/AGG/ScanlineBand.h"
 #include "Folvex/DAL/Rendering/BezierPatch.h"
+#include "Folvex/DAL/Rendering/ColorTypeOfModel.h"
 #include "Folvex/DAL/Rendering/GouraudFill.h"
 #include "Folvex/DAL/Rendering/Patch.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
@@ -188,12 +186,7 @@ struct PatchBase
 template <class Base, class Color>
 void FillPatch(const Patch* patch, Base& base, int count, ColorSpace target, double area, double tolerance)
 {
-    const ColorModel model = GetColorModel(target);
-    const bool fits = model == ColorModel::Gray   ? std::is_same<Color, agg::gray8>::value
-                      : model == ColorModel::RGB ? std::is_same<Color, agg::rgba8>::value
-                                                 : std::is_same<Color, AGG::cmyka8>::value;
-    if (!fits)
-        boost::throw_exception(boost::bad_any_cast());
+    CheckColorTypeOf<Color>(GetColorModel(target));
     if (base.xmax() < base.xmin() || base.ymax() < base.ymin())
         return;
     Renderer::Rasterizer whole;

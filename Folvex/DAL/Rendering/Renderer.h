@@ -53,6 +53,7 @@
 #include "Folvex/DAL/Fonts/Fonts.h"
 #include "Folvex/DAL/Rendering/AGG/FontEngineFreeType.h"
 #include "Folvex/DAL/Rendering/ClipPath.h"
+#include "Folvex/DAL/Rendering/ColorTypeOfModel.h"
 #include "Folvex/DAL/Rendering/DrawingChain.h"
 #include "Folvex/DAL/Rendering/GlyphBitmapCache.h"
 #include "Folvex/DAL/Rendering/GlyphPolylineCache.h"
@@ -541,7 +542,11 @@ public:
     void DrawPatternType2(const Options& options, Core& core, const ADP::Dictionary_Pattern_Type2Ptr& pattern,
                           Rasterizer& area, BaseRenderer base)
     {
+        // Painted through the renderer's own chain over its target (whose
+        // base a caller passes), which also keeps the clip and blend mode;
+        // a colour type of another model is refused as the instance would.
         static_cast<void>(base);
+        CheckColorTypeOf<Color>(GetColorModel(m_ColorSpace));
         DrawPatternType2(options, core, pattern, area);
     }
     // The most tiles one pattern paint runs.
@@ -580,7 +585,11 @@ public:
     void DrawShading(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                      const bool defaultSpaces, ADP::ShadingPtr shading, Rasterizer& shape, BaseRenderer base)
     {
+        // Painted through the renderer's own chain over its target (whose
+        // base a caller passes), which also keeps the clip and blend mode;
+        // a colour type of another model is refused as the instance would.
         static_cast<void>(base);
+        CheckColorTypeOf<Color>(GetColorModel(m_ColorSpace));
         DrawShading(options, core, resources, defaultSpaces, shading, shape);
     }
     // The branches of DrawShading, one per shading type, instantiated for

@@ -482,6 +482,19 @@ TEST_F(RendererShading, RampsAreBuiltAgainForEveryCall)
         paint(1.0);
         EXPECT_EQ(drawn(call.second), 255) << call.first << " " << call.second;
     }
+    // The form given a base renderer, instantiated for another colour type
+    // than the target's, refuses to paint as a colour of that type would.
+    Renderer::Rasterizer shape;
+    shape.move_to_d(0, 0);
+    shape.line_to_d(20, 0);
+    shape.line_to_d(20, 20);
+    shape.close_polygon();
+    paint(0.5);
+    const std::vector<std::uint8_t> before = pixels;
+    EXPECT_THROW((gray.DrawShading<AGG::pixfmt_alpha_blend_rgb, RGBChain::base_type, agg::rgba8, int>(
+                     Renderer::Options(), *document, resources, false, shading, shape, RGBChain::base_type())),
+                 boost::bad_any_cast);
+    EXPECT_EQ(pixels, before);
 }
 
 // A page of cells, each under a clip of its own and a matrix that moves it
