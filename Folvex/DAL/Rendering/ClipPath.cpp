@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include <boost/make_shared.hpp>
 
@@ -31,9 +32,14 @@ struct ClipPath::Index
     // Read on the first question.
     bool polygonsRead = false;
     ClipperLib::Paths polygons;
-    // Their rows, as boxes of no width, and their boxes.
-    BoxIndex polygonRows;
+    // Their boxes, and the boxes again in doubles for the question which
+    // meet a subject's.
     std::vector<ClipperLib::IntRect> polygonBounds;
+    BoxIndex polygonBoxes;
+    // The polygons of the same stops and the same rows make a class: its
+    // rows, as a box of no width, and its first polygon.
+    BoxIndex classRows;
+    std::vector<std::size_t> classFirsts;
     // The rows Clipper's sweep stops at for each (clipper_rows): polygon k's
     // end at stops[stopStarts[k]].
     std::vector<ClipperLib::cInt> stops;
@@ -45,7 +51,7 @@ struct ClipPath::Index
     std::vector<unsigned> setStamps;
     unsigned stamp = 0;
     // Room for the questions' work, kept to spare its allocation.
-    std::vector<ClipperLib::cInt> subjectStops;
+    std::vector<ClipperLib::cInt> subjectStops, rows;
     std::vector<std::size_t> taken, beside;
     // The last question's answer, kept to spare its allocation.
     mutable std::vector<std::size_t> found;
@@ -239,14 +245,17 @@ void ClipPath::PolygonsFor(const ClipperLib::Paths& subject, std::vector<const C
         });
         std::vector<ClipperLib::cInt> rows;
         std::map<std::vector<ClipperLib::cInt>, std::size_t> sets;
-        for (const ClipperLib::Path& polygon : polygons)
+        std::map<std::tuple<std::size_t, ClipperLib::cInt, ClipperLib::cInt>, std::size_t> classes;
+        for (std::size_t k = 0; k < polygons.size(); ++k)
         {
-            // Its rows: converted to doubles, the order of the coordinates
-            // holds, so no polygon across the rows asked for is left out.
+            const ClipperLib::Path& polygon = polygons[k];
+            // Its box: converted to doubles, the order of the coordinates
+            // holds, so no polygon meeting the box asked for is left out.
             ClipperLib::IntRect bounds;
             AGG::clipper_box(polygon, bounds);
             index.polygonBounds.push_back(bounds);
-            index.polygonRows.Add({0.0, static_cast<double>(bounds.top), 0.0, static_cast<double>(bounds.bottom)});
+            const double top = static_cast<double>(bounds.top), bottom = static_cast<double>(bounds.bottom);
+            index.polygonBoxes.Add({static_cast<double>(bounds.left), top, static_cast<double>(bounds.right), bottom});
             AGG::clipper_rows(polygon, rows);
             index.stops.insert(index.stops.end(), rows.begin(), rows.end());
             index.stopStarts.push_back(index.stops.size());
@@ -254,6 +263,12 @@ void ClipPath::PolygonsFor(const ClipperLib::Paths& subject, std::vector<const C
             // number.
             const auto set = sets.emplace(rows, sets.size()).first;
             index.stopSets.push_back(set->second);
+            const auto added = classes.emplace(std::make_tuple(set->second, bounds.top, bounds.bottom), classes.size());
+            if (added.second)
+            {
+                index.classRows.Add({0.0, top, 0.0, bottom});
+                index.classFirsts.push_back(k);
+            }
         }
         index.setStamps.assign(sets.size(), 0u);
         index.polygons.swap(polygons);
@@ -264,7 +279,7 @@ void ClipPath::PolygonsFor(const ClipperLib::Paths& subject, std::vector<const C
         return;
     // The rows the sweep stops at within the subject's rows (strictly).
     std::vector<ClipperLib::cInt>& stops = index.subjectStops;
-    std::vector<ClipperLib::cInt> rows;
+    std::vector<ClipperLib::cInt>& rows = index.rows;
     stops.clear();
     for (const ClipperLib::Path& polygon : subject)
     {
@@ -285,7 +300,9 @@ void ClipPath::PolygonsFor(const ClipperLib::Paths& subject, std::vector<const C
     }
     // Every polygon across the subject's rows whose box meets the
     // subject's, and their stops.
-    index.polygonRows.Meeting({0.0, static_cast<double>(box.top), 0.0, static_cast<double>(box.bottom)}, index.found);
+    const double top = static_cast<double>(box.top), bottom = static_cast<double>(box.bottom);
+    index.polygonBoxes.Meeting({static_cast<double>(box.left), top, static_cast<double>(box.right), bottom},
+                               index.found);
     std::vector<std::size_t>& taken = index.taken;
     std::vector<std::size_t>& beside = index.beside;
     taken.clear();
@@ -301,13 +318,21 @@ void ClipPath::PolygonsFor(const ClipperLib::Paths& subject, std::vector<const C
                 if (*y > low && *y < high)
                     stops.push_back(*y);
         }
-        else
-            beside.push_back(k);
     }
     std::sort(stops.begin(), stops.end());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
     // A polygon beside the subject adds nothing but its stops: it is taken
-    // when one of them is not among the stops already taken.
+    // when one of them is not among the stops already taken. Of the
+    // polygons across the subject's rows, only the first of each set of
+    // stops that none of those taken has is asked, in order; each class's
+    // polygons are all across the rows or none, so the first of each class
+    // stands for it (the others of its set then add nothing). Same results
+    // as asking every polygon across the rows, faster.
+    index.classRows.Meeting({0.0, top, 0.0, bottom}, index.found);
+    for (const std::size_t c : index.found)
+        if (index.setStamps[index.stopSets[index.classFirsts[c]]] != index.stamp)
+            beside.push_back(index.classFirsts[c]);
+    std::sort(beside.begin(), beside.end());
     for (const std::size_t k : beside)
     {
         unsigned& known = index.setStamps[index.stopSets[k]];

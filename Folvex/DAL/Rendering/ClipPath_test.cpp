@@ -438,6 +438,121 @@ TEST(ClipPath, NewClipsAreCutAsByTheWholeClip)
     }
 }
 
+// The polygons the intersection with the subject needs, by the rule itself
+// over every polygon of the clip in turn: those across the subject's rows
+// whose box meets the subject's, then, in order, each other polygon across
+// the rows whose stops no polygon asked before had, when one of its stops
+// within the subject's rows is not yet among the stops taken.
+ClipperLib::Paths PolygonsByTheRule(const ClipperLib::Paths& polygons, const ClipperLib::Paths& subject)
+{
+    ClipperLib::Paths found;
+    ClipperLib::IntRect box;
+    if (!AGG::clipper_box(subject, box))
+        return found;
+    std::vector<ClipperLib::cInt> stops, rows;
+    for (const ClipperLib::Path& polygon : subject)
+    {
+        AGG::clipper_rows(polygon, rows);
+        stops.insert(stops.end(), rows.begin(), rows.end());
+    }
+    if (stops.empty())
+        return found;
+    const ClipperLib::cInt low = *std::min_element(stops.begin(), stops.end());
+    const ClipperLib::cInt high = *std::max_element(stops.begin(), stops.end());
+    const auto inside = [&](ClipperLib::cInt y) { return y > low && y < high; };
+    std::vector<bool> taken(polygons.size(), false), across(polygons.size(), false);
+    std::vector<std::vector<ClipperLib::cInt>> asked;
+    for (std::size_t k = 0; k < polygons.size(); ++k)
+    {
+        ClipperLib::IntRect bounds;
+        AGG::clipper_box(polygons[k], bounds);
+        across[k] = double(bounds.top) <= double(box.bottom) && double(box.top) <= double(bounds.bottom);
+        if (!across[k] || !(bounds.left <= box.right && box.left <= bounds.right))
+            continue;
+        taken[k] = true;
+        AGG::clipper_rows(polygons[k], rows);
+        asked.push_back(rows);
+        for (const ClipperLib::cInt y : rows)
+            if (inside(y))
+                stops.push_back(y);
+    }
+    for (std::size_t k = 0; k < polygons.size(); ++k)
+    {
+        if (!across[k] || taken[k])
+            continue;
+        AGG::clipper_rows(polygons[k], rows);
+        if (std::find(asked.begin(), asked.end(), rows) != asked.end())
+            continue;
+        asked.push_back(rows);
+        bool adds = false;
+        for (const ClipperLib::cInt y : rows)
+            adds = adds || (inside(y) && std::find(stops.begin(), stops.end(), y) == stops.end());
+        if (!adds)
+            continue;
+        taken[k] = true;
+        for (const ClipperLib::cInt y : rows)
+            if (inside(y))
+                stops.push_back(y);
+    }
+    for (std::size_t k = 0; k < polygons.size(); ++k)
+        if (taken[k])
+            found.push_back(polygons[k]);
+    return found;
+}
+
+TEST(ClipPath, PolygonsForTheIntersectionAreThoseOfTheRule)
+{
+    // Subjects of one to several rows of the clips' contours (lens shapes,
+    // squares, thin bars across a whole row, points of one row), over every
+    // clip of the table: the polygons chosen through the clip's index are
+    // those the rule takes asking every polygon, in order.
+    Sequence next{23};
+    int beside = 0;
+    for (const agg::path_storage& clipPath : Clips())
+    {
+        ClipPath clip;
+        clip = clipPath;
+        agg::path_storage copy = clipPath;
+        ClipperLib::Paths whole;
+        AGG::clipper_read(copy, whole);
+        for (int k = 0; k < 150; ++k)
+        {
+            const double x = next.Next(-5, 105), y = next.Next(-5, 65);
+            const double w = k % 10 == 0 ? 110 : next.Next(0.2, 8), h = k % 7 == 0 ? 0 : next.Next(0.2, 5);
+            agg::path_storage path;
+            if (k % 2 == 0)
+            {
+                path.move_to(x, y);
+                path.curve4(x + 0.2 * w, y + h, x + 0.8 * w, y + h, x + w, y);
+                path.curve4(x + 0.8 * w, y - h, x + 0.2 * w, y - h, x, y);
+                path.close_polygon();
+            }
+            else
+                path = Square(x, y, x + w, y + h);
+            agg::conv_curve<agg::path_storage> curves(path);
+            ClipperLib::Paths subject;
+            AGG::clipper_read(curves, subject);
+            std::vector<const ClipperLib::Path*> found;
+            clip.PolygonsFor(subject, found);
+            ClipperLib::Paths chosen;
+            for (const ClipperLib::Path* polygon : found)
+                chosen.push_back(*polygon);
+            const ClipperLib::Paths expected = PolygonsByTheRule(whole, subject);
+            EXPECT_EQ(chosen, expected) << "subject " << k;
+            ClipperLib::IntRect box;
+            if (AGG::clipper_box(subject, box))
+                for (const ClipperLib::Path& polygon : expected)
+                {
+                    ClipperLib::IntRect bounds;
+                    AGG::clipper_box(polygon, bounds);
+                    beside += bounds.right < box.left || bounds.left > box.right;
+                }
+        }
+    }
+    // Polygons beside the subjects were taken for their stops.
+    EXPECT_GT(beside, 20);
+}
+
 } // namespace
 } // namespace Rendering
 } // namespace DAL

@@ -144,7 +144,10 @@ void clipper_rows(const ClipperLib::Path& polygon, std::vector<ClipperLib::cInt>
     if (high < 2)
         return;
     const int count = high + 1;
-    std::vector<int> next(count), previous(count);
+    // The ring's links, kept from call to call to spare their allocation.
+    thread_local std::vector<int> next, previous;
+    next.resize(count);
+    previous.resize(count);
     for (int i = 0; i < count; ++i) {
         next[i] = (i + 1) % count;
         previous[i] = (i + count - 1) % count;
