@@ -1,5 +1,6 @@
 #include "Folvex/DAL/Content/Tokens/ParamSetterIndex.h"
 
+#include <algorithm>
 #include <exception>
 #include <iterator>
 
@@ -95,7 +96,7 @@ void ParamSetterIndex::Reset()
     m_OpenQ.clear();
     m_After.clear();
     for (Answers& answers : m_Answers) {
-        answers.built = false;
+        answers.valid = 0;
         answers.setter.clear();
     }
     m_GS.clear();
@@ -104,8 +105,11 @@ void ParamSetterIndex::Reset()
 void ParamSetterIndex::Changed(const OpIt& position)
 {
     const std::int32_t o = Ordinal(position);
-    if (o != None && static_cast<std::size_t>(o) < m_Valid)
-        m_Valid = static_cast<std::size_t>(o);
+    if (o == None || static_cast<std::size_t>(o) >= m_Valid)
+        return;
+    m_Valid = static_cast<std::size_t>(o);
+    for (Answers& answers : m_Answers)
+        answers.valid = std::min(answers.valid, m_Valid);
 }
 
 void ParamSetterIndex::Inserted(const OpIt& before)
@@ -221,13 +225,6 @@ bool ParamSetterIndex::Extend(const OpConstIt& target)
                              ? TransformedBy(static_cast<const ADP::Content::Operator_cm&>(op), before)
                              : before;
         }
-        for (Answers& answers : m_Answers) {
-            if (!answers.built)
-                continue;
-            if (answers.setter.size() <= o)
-                answers.setter.resize(m_Positions.size(), None);
-            answers.setter[o] = Next(answers, static_cast<std::int32_t>(o));
-        }
         m_Valid = o + 1;
         if (it == target)
             return true;
@@ -247,12 +244,14 @@ std::int32_t ParamSetterIndex::Place(const OpConstIt& position)
 
 std::int32_t ParamSetterIndex::Answer(Answers& answers, std::int32_t o)
 {
-    if (!answers.built) {
-        answers.built = true;
-        answers.setter.assign(m_Positions.size(), None);
-        for (std::size_t i = 0; i < m_Valid; ++i)
-            answers.setter[i] = Next(answers, static_cast<std::int32_t>(i));
-    }
+    // Each search's answers go on from where its own last stopped (every
+    // position up to o holds): a change costs only the searches asked
+    // after it.
+    const std::size_t upTo = static_cast<std::size_t>(o) + 1;
+    if (answers.setter.size() < upTo)
+        answers.setter.resize(m_Positions.size(), None);
+    for (; answers.valid < upTo; ++answers.valid)
+        answers.setter[answers.valid] = Next(answers, static_cast<std::int32_t>(answers.valid));
     return answers.setter[static_cast<std::size_t>(o)];
 }
 

@@ -8,7 +8,7 @@
 //
 // The answers before the first change since they were worked out stay; the
 // pass goes on from there, up to the position asked about, at the next
-// search. A gs whose ExtGState cannot be looked up answers as the walk does
+// search, and only for the parameter (or type) searched for. A gs whose ExtGState cannot be looked up answers as the walk does
 // when the walk reaches it: the walk itself is run from there.
 //
 // The same pass keeps the transformation after each position, as the replay
@@ -84,7 +84,9 @@ private:
     {
         const GSParameterTable::Row* row = nullptr;
         ADP::Content::OperatorType type = ADP::Content::OperatorType_Null;
-        bool built = false;
+        // Positions whose answers hold: ordinals 0 to valid - 1 (at most
+        // m_Valid).
+        std::size_t valid = 0;
         std::vector<std::int32_t> setter; // per position: its ordinal, or None
     };
 
@@ -96,8 +98,8 @@ private:
     // The answer at ordinal o of the search whose answers are worked out up
     // to o - 1.
     std::int32_t Next(const Answers& answers, std::int32_t o);
-    // The answers of the search at ordinal o, worked out up to the valid
-    // positions.
+    // The answers of the search at ordinal o (a valid position), worked out
+    // up to it.
     std::int32_t Answer(Answers& answers, std::int32_t o);
     // The ordinal of the position, its answers worked out; None when the
     // position is not in the list.

@@ -220,10 +220,14 @@ TEST_F(ParamSetterIndexTest, AnswersAsTheWalkAfterEveryChange)
             break;
         }
         // Half the time a few searches between the changes, so that the
-        // index is partly worked out when the next change comes.
+        // index is partly worked out when the next change comes, each
+        // parameter's answers to a different place.
         if (random() % 2 == 0) {
-            const Content::OpIt probe = At(random() % ops.size());
-            token->GetParamChangingOp(probe, Token::GSParamCTM);
+            for (int k = 0; k < 3; ++k) {
+                const Content::OpIt probe = At(random() % ops.size());
+                const GSParameterTable::Row& row = GSParameterTable::kRows[random() % std::size(GSParameterTable::kRows)];
+                Outcome([&] { return token->GetParamChangingOp(probe, row.bit); });
+            }
             continue;
         }
         CompareAll(*token);
