@@ -1827,8 +1827,6 @@ TEST_F(TurnedDownValueTest, ACallersDefaultReplacesAValueTheRowTurnedDown)
         {ns + "Dictionary_MediaOffset", "S"},          // likewise
         {ns + "Dictionary_Action", "URI"},             // the writer asks its member whether it is as read
         {ns + "Dictionary_InteractiveForm", "Fields"}, // a default the file spells out
-        {ns + "Dictionary_Annotation", "QuadPoints"},  // an empty array, kept while the list is empty
-        {ns + "Dictionary_Signature", "Cert"},         // likewise
     };
     // The lists of the tree nodes follow an empty array read with their
     // own DropsKept test (AssignedValue::Assigned), for every kind of value.
@@ -1898,6 +1896,17 @@ TEST_F(KeptValueTest, ARowWrittenAlwaysWritesAValueItTurnedDownBackUntilTheCalle
                               {{"assigned", [](Flag& m) { m = true; }, "true"},
                                {"assigned the default", [](Flag& m) { m = false; }, "false"},
                                {"assigned by braces", [](Flag& m) { m = {}; }, "false"}});
+    // A row that takes a string as a name: the string comes back as read.
+    typedef Dictionary_Annotation::FileAttachment Attachment;
+    typedef AssignedValue<COS::NameString> Icon;
+    for (const char* value : {"(Graph)", "(D:2020)", "()", "(PushPin)"})
+        Member<Dictionary_Annotation, Icon>(
+            std::string("file attachment Name ") + value,
+            std::string("<< /Subtype /FileAttachment /Rect [0 0 1 1] /Name ") + value + " >>", "Name",
+            [](Dictionary_Annotation& x) -> Icon& { return x.fileAttachment.name; },
+            {{"assigned", [](Icon& m) { m = Attachment::Name::tag; }, "/Tag"},
+             {"assigned the name read", [](Icon& m) { m = Attachment::Name::graph; }, "/Graph"},
+             {"assigned the default", [](Icon& m) { m = Attachment::Name::pushPin; }, ""}});
     for (const Case& one : cases) {
         SCOPED_TRACE(one.what);
         one.check();

@@ -369,7 +369,10 @@ std::string WriteDate(const DateFields& date)
 
 Date::Date() : CommonProperties(Memory::Swapable::PriorityValue) {}
 
-Date::Date(const DateFields& fields) : CommonProperties(Memory::Swapable::PriorityValue), DateFields(fields) {}
+Date::Date(const DateFields& fields)
+    : CommonProperties(Memory::Swapable::PriorityValue), DateFields(fields), fieldsAsRead(fields)
+{
+}
 
 Date::Date(Document& document, const COS::ConstObjectPtr& object)
     : CommonProperties(Memory::Swapable::PriorityValue, document, object)

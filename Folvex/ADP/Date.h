@@ -122,6 +122,10 @@ public:
     // The two bytes every date entry of a PDF begins with.
     static bool HasDatePrefix(const std::string& bytes);
 
+    // Whether the fields are those last read from a file (or, for a date
+    // made, those it was made with).
+    bool FieldsAsRead() const { return static_cast<const DateFields&>(*this) == fieldsAsRead; }
+
 private:
     // Records the text the fields were read from where the standard syntax
     // of the fields would differ from it (most dates written by programs

@@ -19,6 +19,7 @@
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
 #include "Folvex/ADP/Forms/Dictionary_Signature.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
+#include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedTesting.h"
 
 namespace Vantrelle {
@@ -79,6 +80,12 @@ TEST_F(DateRowsAsReadTest, ADateIsWrittenBackAsReadUntilItsFieldsChange)
     const std::vector<Row> rows = {
         {"annotation CreationDate", "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /CreationDate @ >>",
          "CreationDate", Through<Annotation>([](Annotation& a) -> DatePtr& { return a.markup.creationDate; })},
+        // Read as a date and as a text: the date a caller changes replaces the text.
+        {"annotation M", "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /M @ >>", "M",
+         Through<Annotation>([](Annotation& a) -> DatePtr& { return a.mDate; })},
+        {"widget M", "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /FT /Btn /T (c) /M @ >>", "M",
+         Through<Dictionary_InteractiveForm_Field>(
+             [](Dictionary_InteractiveForm_Field& f) -> DatePtr& { return f.modificationDate; })},
         {"trap network LastModified", "<< /Type /Annot /Subtype /TrapNet /Rect [0 0 1 1] /LastModified @ >>",
          "LastModified", Through<Annotation>([](Annotation& a) -> DatePtr& { return a.trapNetLastModified; })},
         {"signature M", "<< /Type /Sig /Filter /Adobe.PPKLite /M @ >>", "M",
@@ -127,6 +134,29 @@ TEST_F(DateRowsAsReadTest, ADateIsWrittenBackAsReadUntilItsFieldsChange)
             EXPECT_EQ(Written(row, date.read, false), date.read);
             EXPECT_EQ(Written(row, date.read, true), date.changed);
         }
+    // Of a date read as a text too, another date or another text assigned
+    // is written.
+    DateFields fields;
+    fields.year = 2022;
+    const auto assigned = [&](bool text) {
+        return [text, fields](Document& document, const COS::ConstObjectPtr& object, bool) {
+            Annotation a(document, object);
+            if (text) {
+                TextStringPtr other(new TextString());
+                other->value = u"yesterday";
+                a.mText = other;
+            } else
+                a.mDate = DatePtr(new ADP::Date(fields));
+            return a.SaveSerialize();
+        };
+    };
+    const Row date = {"annotation M, a date assigned", "<< /Subtype /Text /Rect [0 0 1 1] /M @ >>", "M", assigned(false)};
+    const Row text = {"annotation M, a text assigned", "<< /Subtype /Text /Rect [0 0 1 1] /M @ >>", "M", assigned(true)};
+    for (const char* read : {"D:2020", "D:20200115102030Z", "yesterday, noon"}) {
+        SCOPED_TRACE(read);
+        EXPECT_EQ(Written(date, read, false), "D:20220101000000Z");
+        EXPECT_EQ(Written(text, read, false), "yesterday");
+    }
 }
 
 } // namespace

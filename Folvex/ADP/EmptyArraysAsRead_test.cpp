@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Dictionary_NumberTreeNode.h"
 #include "Folvex/ADP/Document/Dictionary_NameTreeNode.h"
 #include "Folvex/ADP/Fonts/Dictionary_CID_Font.h"
 #include "Folvex/ADP/Fonts/Dictionary_Encoding.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
+#include "Folvex/ADP/Forms/Dictionary_Signature.h"
 #include "Folvex/ADP/Forms/Dictionary_SignatureReference.h"
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/ADP/Graphics/Function.h"
@@ -95,6 +97,16 @@ TEST_F(EmptyArraysAsReadTest, AnEmptyArrayIsWrittenBackUntilTheCallerEmptiesTheM
         {"offsets read by a row of their own", "<< /TransformMethod /DocMDP /DigestLocation @ >>", "DigestLocation",
          "[1 2]",
          Through<Dictionary_SignatureReference>([](Dictionary_SignatureReference& r) { r.DigestLocation.clear(); }),
+         ""},
+        {"a certificate chain", "<< /Type /Sig /Filter /Adobe.PPKLite /Cert @ >>", "Cert", "[(a) (b)]",
+         Through<Dictionary_Signature>([](Dictionary_Signature& s) { s.Cert.clear(); }), ""},
+        {"a certificate chain assigned", "<< /Type /Sig /Filter /Adobe.PPKLite /Cert @ >>", "Cert", "[(a) (b)]",
+         Through<Dictionary_Signature>([](Dictionary_Signature& s) { s.Cert = {}; }), ""},
+        {"a link's quadrilaterals", "<< /Subtype /Link /Rect [0 0 1 1] /QuadPoints @ >>", "QuadPoints",
+         "[0 0 1 0 1 1 0 1]", Through<Dictionary_Annotation>([](Dictionary_Annotation& a) { a.link.quadPoints.clear(); }),
+         ""},
+        {"a link's quadrilaterals assigned", "<< /Subtype /Link /Rect [0 0 1 1] /QuadPoints @ >>", "QuadPoints",
+         "[0 0 1 0 1 1 0 1]", Through<Dictionary_Annotation>([](Dictionary_Annotation& a) { a.link.quadPoints = {}; }),
          ""},
         {"numbers whose empty list means something", "<< /FunctionType 2 /Domain [0 1] /N 1 /C0 @ >>", "C0",
          "[0.5]", Through<Function>([](Function& f) { f.C0.clear(); }), "[]"},

@@ -8,6 +8,7 @@
 
 #include "Folvex/ADP/ArrayGetters.h"
 #include "Folvex/ADP/ContainerSupport.h"
+#include "Folvex/ADP/DateOrTextRow.h"
 #include "Folvex/ADP/DictionaryChecks.h"
 #include "Folvex/ADP/Document/TextTraits.h"
 #include "Folvex/ADP/Getters.h"
@@ -536,7 +537,8 @@ bool ReadLinkQuadPoints(X::Link& self, Document& document, const COS::ConstObjec
     if (!Leniently([&] { return GetArrayOfDouble(document, value, numbers, false); }) || numbers.size() % 8 != 0)
         FOLVEX_THROW(ERR_PDF_SYNTAX, numbers.size());
     self.quadPoints = Quadrilaterals(numbers);
-    // An empty array, which the writer leaves out, is kept as read.
+    // An empty array, which the writer leaves out, is kept as read while the
+    // list is; any list a caller assigns, an empty one included, replaces it.
     return !self.quadPoints.empty();
 }
 
@@ -722,7 +724,9 @@ void WriteInkList(const X& self, COS::Object& out)
     out.dictItems.Set("InkList", list);
 }
 
-// A name, or a string taken as a name's bytes.
+// A name, or a string taken as a name's bytes. A string is written back as
+// the string read while the icon name is untouched (where it would be
+// written as the name), and any name a caller sets replaces it.
 bool ReadAttachmentIcon(X::FileAttachment& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
@@ -732,6 +736,7 @@ bool ReadAttachmentIcon(X::FileAttachment& self, Document& document, const COS::
         if (!Leniently([&] { return GetString(document, value, bytes, false); }))
             return false;
         self.name = COS::NameConvert(bytes);
+        return false;
     }
     // The default icon the file spells out is kept as read.
     return self.name != X::FileAttachment::Name::pushPin;
@@ -848,7 +853,7 @@ const FieldTable<X::Link>& X::Link::Fields()
             .KeepsAsRead<&R::destination, &R::destinationName, &R::destinationString>(),
         Field::Enum<&R::h>("H", LinkHighlightModeMap()),
         Field::TolerantHandle<&R::pa>("PA"),
-        Field::Custom<R>("QuadPoints", &ReadLinkQuadPoints, &WriteLinkQuadPoints),
+        Field::Custom<R>("QuadPoints", &ReadLinkQuadPoints, &WriteLinkQuadPoints).KeepsAsRead<&R::quadPoints>(),
     };
     return table;
 }
@@ -998,7 +1003,7 @@ const FieldTable<X>& Dictionary_Annotation::Fields()
         Field::Plain<&X::contents, TextStringTraits>("Contents").Strict(),
         Field::TolerantHandle<&X::page>("P"),
         Field::Plain<&X::nm, TextStringTraits>("NM").Strict(),
-        Field::TolerantAlternatives<&X::mDate, &X::mText>("M"),
+        Field::DateOrText<&X::mDate, &X::mText>("M"),
         Field::Plain<&X::f, Lenient<std::uint32_t>>("F"),
         Field::TolerantHandle<&X::ap>("AP"),
         Field::TolerantHandle<&X::as>("AS"),

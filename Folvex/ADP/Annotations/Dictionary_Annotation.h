@@ -165,7 +165,7 @@ public:
         AssignedValue<ByteStringPtr> destinationString; // Dest as a string; written last
         AssignedValue<H> h{H::Invert};          // H
         AssignedValue<Dictionary_ActionPtr> pa; // PA
-        QuadrilateralList quadPoints;           // QuadPoints
+        AssignedValue<QuadrilateralList> quadPoints; // QuadPoints
     };
 
     struct FreeText

@@ -6,6 +6,7 @@
 
 #include "Folvex/ADP/ArrayGetters.h"
 #include "Folvex/ADP/Bimap.h"
+#include "Folvex/ADP/DateOrTextRow.h"
 #include "Folvex/ADP/DictionaryChecks.h"
 #include "Folvex/ADP/Getters.h"
 #include "Folvex/ADP/Makers.h"
@@ -313,7 +314,7 @@ const FieldTable<Dictionary_InteractiveForm_Field>& Dictionary_InteractiveForm_F
         Field::TolerantHandle<&X::contents>("Contents").When(&HasWidgetKeys),
         Field::TolerantHandle<&X::page>("P").When(&HasWidgetKeys),
         Field::TolerantHandle<&X::annotationName>("NM").When(&HasWidgetKeys),
-        Field::TolerantAlternatives<&X::modificationDate, &X::modificationDateText>("M").When(&HasWidgetKeys),
+        Field::DateOrText<&X::modificationDate, &X::modificationDateText>("M").When(&HasWidgetKeys),
         Field::Plain<&X::annotationFlags>("F").When(&HasWidgetKeys),
         Field::TolerantHandle<&X::appearance>("AP").When(&HasWidgetKeys),
         Field::Handle<&X::appearanceState>("AS").When(&HasWidgetKeys),

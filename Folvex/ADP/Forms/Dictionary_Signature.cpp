@@ -32,7 +32,8 @@ bool ReadCert(X& self, Document& document, const COS::ConstObjectPtr& value)
     }
     GetArrayOfString(document, value, self.Cert, true);
     self.CertIsString = false;
-    // An empty chain says nothing and is kept as found.
+    // An empty chain says nothing and is kept as found while the chain is
+    // as read; any chain a caller assigns, an empty one included, replaces it.
     return !self.Cert.empty();
 }
 
@@ -148,7 +149,7 @@ const FieldTable<Dictionary_Signature>& Dictionary_Signature::Fields()
         Field::Plain<&X::Filter, NonEmptyName>("Filter").Strict(),
         Field::Plain<&X::SubFilter, NonEmptyName>("SubFilter").Strict(),
         Field::Plain<&X::Contents, NonEmptyString>("Contents").Strict(),
-        Field::Custom<X>("Cert", &ReadCert, &WriteCert),
+        Field::Custom<X>("Cert", &ReadCert, &WriteCert).KeepsAsRead<&X::Cert>(),
         Field::Custom<X>("ByteRange", &ReadByteRange, &WriteByteRange),
         Field::TolerantHandle<&X::Reference>("Reference"),
         Field::Custom<X>("Changes", &ReadChanges, &WriteChanges).KeepsAsRead<&X::Changes>(),

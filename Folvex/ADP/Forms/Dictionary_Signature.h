@@ -56,7 +56,7 @@ public:
     AssignedValue<std::string> Filter;    // a name: the preferred signature handler
     AssignedValue<std::string> SubFilter; // a name: the signature's encoding
     AssignedValue<std::string> Contents;  // the signature's bytes, decoded from the file's string
-    std::vector<std::string> Cert;        // the certificate chain
+    AssignedValue<std::vector<std::string>> Cert; // the certificate chain
     // Read from a single string rather than an array (a chain of one), and
     // written back so while Cert holds one certificate.
     bool CertIsString = false;
