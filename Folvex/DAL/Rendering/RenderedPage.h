@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <istream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -111,7 +113,15 @@ inline RenderedPage ReadPNM(const std::string& path)
     }
     else
     {
-        in >> page.width >> page.height >> maxValue;
+        // Comment lines may come between the numbers.
+        const auto number = [&in](auto& value) {
+            while (in >> std::ws && in.peek() == '#')
+                in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+            in >> value;
+        };
+        number(page.width);
+        number(page.height);
+        number(maxValue);
         page.depth = magic == "P5" ? 1 : 3;
     }
     in.get();
