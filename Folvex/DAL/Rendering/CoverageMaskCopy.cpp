@@ -35,9 +35,15 @@ std::uint8_t* CoverageMaskCopy::Row(std::uint32_t y) const
 }
 
 CoverageMaskScale::CoverageMaskScale(Renderer& renderer, const Renderer::PixelArea& area, std::uint8_t alpha)
+    : m_Opacity(renderer.m_PaintOpacity), m_OuterOpacity(renderer.m_PaintOpacity)
 {
     if (renderer.m_CoverageMask.empty() || alpha == 255)
         return;
+    if (renderer.m_KnockoutContent)
+    {
+        m_Opacity = static_cast<std::uint8_t>((unsigned(m_OuterOpacity) * alpha + 127) / 255);
+        return;
+    }
     m_Copy.reset(new CoverageMaskCopy(renderer, area));
     const Renderer::PixelArea& copied = m_Copy->Area();
     for (std::uint32_t y = copied.y0; y < copied.y1; ++y)
@@ -46,6 +52,11 @@ CoverageMaskScale::CoverageMaskScale(Renderer& renderer, const Renderer::PixelAr
         for (std::uint32_t x = 0; x < copied.x1 - copied.x0; ++x)
             row[x] = static_cast<std::uint8_t>((row[x] * unsigned(alpha) + 127) / 255);
     }
+}
+
+CoverageMaskScale::~CoverageMaskScale()
+{
+    m_Opacity = m_OuterOpacity;
 }
 
 } // namespace Rendering

@@ -36,16 +36,22 @@ private:
 
 // Shadings, images and stencils paint with opaque painters: a constant
 // alpha goes into the mask under them, as a fill at that alpha would blend.
+// In knockout content, where the mask is the painting's shape, it is their
+// opacity instead (the renderer's m_PaintOpacity), as a fill's alpha is.
 class CoverageMaskScale
 {
 public:
     // Scales the mask bytes of the area (within the drawing area) by alpha:
     // each byte trunc((byte x alpha + 127) / 255). Nothing changes at 255.
+    // In knockout content: the opacity in force times alpha instead.
     CoverageMaskScale(Renderer& renderer, const Renderer::PixelArea& area, std::uint8_t alpha);
+    ~CoverageMaskScale();
     CoverageMaskScale(const CoverageMaskScale&) = delete;
     CoverageMaskScale& operator=(const CoverageMaskScale&) = delete;
 
 private:
+    std::uint8_t& m_Opacity;
+    std::uint8_t m_OuterOpacity;
     std::unique_ptr<CoverageMaskCopy> m_Copy;
 };
 

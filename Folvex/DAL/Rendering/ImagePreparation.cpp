@@ -239,8 +239,13 @@ void Renderer::PrepareAndRenderImage(const Options& options, Core& core, ADP::Di
                                      const ADP::Stream_XObject_ImagePtr& handle)
 {
     PreparedImage prepared;
-    if (!PrepareImage(core, resources, image, handle, m_State.m_CTM, m_State.m_FillAlpha, options.m_PrepareImages,
-                      prepared))
+    // In knockout content a stencil or colour-key mask is the image's
+    // shape and the constant alpha its opacity: the alpha stays out of the
+    // mask bytes, which knocking out would read as shape, and goes with the
+    // drawing (as the painting's opacity there).
+    const double alpha = m_KnockoutContent ? m_State.m_FillAlpha : 1.0;
+    if (!PrepareImage(core, resources, image, handle, m_State.m_CTM, m_KnockoutContent ? 1.0 : m_State.m_FillAlpha,
+                      options.m_PrepareImages, prepared))
         return;
     // A stencil or colour-key mask is the image's shape; a soft mask its
     // opacity.
@@ -248,7 +253,7 @@ void Renderer::PrepareAndRenderImage(const Options& options, Core& core, ADP::Di
                                                         (!image.Mask_Image.IsEmpty() || !image.Mask_Array.empty()));
     DrawImage(options, core, prepared.width, prepared.height, prepared.space, prepared.bitsPerComponent,
               prepared.samples, prepared.length, prepared.decode, prepared.mask, prepared.maskWidth,
-              prepared.maskHeight, prepared.maskStride, 1.0);
+              prepared.maskHeight, prepared.maskStride, alpha);
 }
 
 } // namespace Rendering

@@ -785,6 +785,11 @@ public:
     // mask, or an image's stencil or colour-key mask): the alpha is its
     // shape, so knocking out leaves what lies where it does not paint.
     bool m_StencilShape = false;
+    // In knockout content, the constant alpha of what paints now with
+    // opaque painters (a shading, an image, a stencil), as its opacity: the
+    // coverage mask, which knocking out reads as shape, does not hold it
+    // there (CoverageMaskScale). 255 elsewhere.
+    std::uint8_t m_PaintOpacity = 255;
     // What lies beneath the content of a non-isolated group of the model of
     // its surroundings: the rows of the enclosing non-isolated groups and of
     // the page (or of the isolated group they lie in), the farthest first.
@@ -982,8 +987,14 @@ public:
     // backdrop or knockout and with the coverage mask letting everything
     // through; then composites the layer once onto the target by the blend
     // mode in force through the coverage mask, also when paint fails
-    // (what it painted stays painted).
+    // (what it painted stays painted). In knockout content the layer
+    // knocks out what the group painted before, its alpha and the mask its
+    // shape, the constant alpha and a soft mask its opacity.
     void PaintAsOneLayer(const PixelArea& area, const std::function<void()>& paint);
+    // Whether the coverage mask holds a partial byte (neither 0 nor 255)
+    // over the area (within the drawing area): a stencil's coverage, a
+    // soft mask's or an alpha's.
+    bool PartlyCovering(const PixelArea& area) const;
     // The buffers kept for the next groups, with their sizes; one still in
     // use (held elsewhere too) is not handed out.
     std::vector<std::pair<std::size_t, boost::shared_array<std::uint8_t>>> m_SpareBuffers;
@@ -1053,6 +1064,12 @@ void Renderer::VisitChain(Visitor&& visit)
         chain.format.comp_op(static_cast<unsigned>(m_State.m_BlendMode));
         chain.format.knockout(m_KnockoutContent);
         chain.format.alpha_is_shape(m_StencilShape);
+        chain.format.knockout_opacity(m_KnockoutContent ? m_PaintOpacity : 255u);
+        // A soft mask is opacity: knocking out takes it out of the cover
+        // (the coverage mask holds it whenever it fits the target).
+        const bool soft = m_KnockoutContent && m_State.m_SoftMaskBuffer &&
+                          m_State.m_SoftMaskSize == std::make_pair(m_Width, m_Height);
+        chain.format.knockout_soft_mask(soft ? m_State.m_SoftMaskBuffer.get() : nullptr, m_Width, m_Height);
         chain.format.backdrop(m_GroupBackdrop.data(), static_cast<unsigned>(m_GroupBackdrop.size()));
         return chain;
     };

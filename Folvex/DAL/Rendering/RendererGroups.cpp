@@ -254,9 +254,18 @@ void Renderer::PaintAsOneLayer(const PixelArea& reach, const std::function<void(
         {
             Renderer& r;
             int mode;
-            ~ModeBack() { r.m_State.m_BlendMode = mode; }
-        } modeBack{*this, mode};
+            std::uint8_t opacity;
+            bool stencil;
+            ~ModeBack()
+            {
+                r.m_State.m_BlendMode = mode;
+                r.m_PaintOpacity = opacity;
+                r.m_StencilShape = stencil;
+            }
+        } modeBack{*this, mode, m_PaintOpacity, m_StencilShape};
         m_State.m_BlendMode = AGG::comp_normal;
+        m_PaintOpacity = 255;
+        m_StencilShape = false;
         m_GroupBackdrop.clear();
         m_KnockoutContent = false;
         m_HasAlpha = true;
@@ -280,6 +289,26 @@ void Renderer::PaintAsOneLayer(const PixelArea& reach, const std::function<void(
         typedef typename std::remove_reference<decltype(chain)>::type::pixfmt_type::blender_type Layout;
         typedef AGG::comp_op_adaptor_f<Layout> Compositor;
         const std::size_t targetBytes = std::remove_reference<decltype(chain)>::type::pixfmt_type::pix_width;
+        if (chain.format.knockout())
+        {
+            // In knockout content the layer knocks out the group's earlier
+            // paintings once: its alpha (what the pieces cover) and the
+            // mask are its shape, the constant alpha and a soft mask its
+            // opacity, as the format knocks out any painting.
+            chain.format.alpha_is_shape(true);
+            for (std::uint32_t y = area.y0; y < area.y1; ++y)
+            {
+                const std::uint8_t* source = layer.rows + layerRow * (m_Height - 1 - y) + std::size_t(pixel) * area.x0;
+                std::uint8_t* target = m_RenderingBuffer.row_ptr(static_cast<int>(y)) + targetBytes * area.x0;
+                const std::uint8_t* mask = m_CoverageMask.row(y) + area.x0;
+                for (std::uint32_t i = 0; i < areaWidth; ++i, source += pixel, target += targetBytes)
+                    if (source[Layout::alpha_offset] != 0)
+                        chain.format.knockout_at(static_cast<int>(area.x0 + i), static_cast<int>(y), target,
+                                                 Layout::read(source), mask[i]);
+            }
+            chain.format.alpha_is_shape(m_StencilShape);
+            return;
+        }
         for (std::uint32_t y = area.y0; y < area.y1; ++y)
             Compositor::blend_span(static_cast<unsigned>(mode),
                                    m_RenderingBuffer.row_ptr(static_cast<int>(y)) + targetBytes * area.x0,

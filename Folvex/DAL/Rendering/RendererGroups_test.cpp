@@ -123,6 +123,19 @@ std::string SoftMaskPage(const Model& m)
 class RendererGroups : public Testing::RenderingTest
 {
 protected:
+    // Ghostscript's pixels of page 1 of the file at 72 dpi in the model of
+    // the space (empty when it fails).
+    Testing::RenderedPage GhostscriptPage(const std::string& pdf, ColorSpace space)
+    {
+        const ColorModel model = GetColorModel(space);
+        const std::string out = pdf + "-gs." + (model == ColorModel::Gray ? "pgm" : model == ColorModel::RGB ? "ppm" : "pam");
+        const std::string device = model == ColorModel::Gray ? "pgmraw" : model == ColorModel::RGB ? "ppmraw" : "pamcmyk32";
+        if (!COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -r72 -sDEVICE=" + device + " -o '" + out +
+                                      "' '" + pdf + "' 2>/dev/null"))
+            return Testing::RenderedPage();
+        return Testing::ReadPNM(out);
+    }
+
     // Our page beside the other renderers' pixels of the same model: the
     // pixels off by more than the tolerance away from edges, per renderer.
     // Columns from `ignoredFrom` to `ignoredTo` (pixels) are not compared
@@ -751,16 +764,20 @@ TEST_F(RendererGroups, BlendModesApplyToEveryPainting)
 }
 
 // Meshes of every kind, painted by sh and as a shading pattern's fill, under
-// Multiply, Screen and Normal at ca 0.5: each a single painting, so the
+// Multiply, Screen and Normal at ca 0.5, and as the pattern filling a
+// stencil that covers every pixel half: each a single painting, so the
 // edges their triangles and patch pieces share show no seam. The colours
 // change from the bottom of the tile to its top only, so along a row
 // (away from the backdrop's edge) every pixel is the same; and the tiles
 // match mutool's.
 const char* const meshPaintings[] = {"free-form", "lattice", "coons", "tensor", "mesh pattern"};
 
-std::string MeshPage(ColorSpace space)
+// The four meshes of a 30-unit tile, in the palette's device space: two
+// free-form triangles sharing the diagonal, a lattice of eight triangles,
+// a Coons and a tensor patch with straight sides. Their colours go from the
+// first source colour at the bottom to the second at the top.
+std::vector<std::string> MeshShadings(const Palette& c)
 {
-    const Palette c = PaletteOf(space);
     // The colour at height y of the tile (0 to 30), as hexadecimal bytes.
     const auto at = [&](int y) {
         std::vector<double> mixed;
@@ -806,41 +823,65 @@ std::string MeshPage(ColorSpace space)
     const std::string corners = at(0) + at(30) + at(30) + at(0);
     coons += corners;
     tensor += corners;
-    const std::vector<std::string> objects = {
+    return {
         Testing::StreamObject("/ShadingType 4 /BitsPerFlag 8 " + common, freeForm + ">"),
         Testing::StreamObject("/ShadingType 5 /VerticesPerRow 3 " + common, lattice + ">"),
         Testing::StreamObject("/ShadingType 6 /BitsPerFlag 8 " + common, coons + ">"),
         Testing::StreamObject("/ShadingType 7 /BitsPerFlag 8 " + common, tensor + ">"),
     };
-    const char* const modes[] = {"/Multiply", "/Screen", "/Normal /ca 0.5"};
-    const int rows = 3, columns = int(sizeof meshPaintings / sizeof *meshPaintings);
+}
+
+std::string MeshPage(ColorSpace space)
+{
+    const Palette c = PaletteOf(space);
+    std::vector<std::string> objects = MeshShadings(c);
+    // A checkerboard stencil of 60 samples a side, drawn over 30 pixels:
+    // it covers each pixel half.
+    std::string checkers;
+    for (int y = 0; y < 60; ++y)
+        checkers += std::string(8, y % 2 == 0 ? '\xaa' : '\x55');
+    objects.push_back(
+        Testing::StreamObject("/Type /XObject /Subtype /Image /Width 60 /Height 60 /ImageMask true", checkers));
+    const char* const modes[] = {"/Multiply", "/Screen", "/Normal /ca 0.5", "/Normal"};
+    const int rows = 4, columns = int(sizeof meshPaintings / sizeof *meshPaintings);
     std::string states, patterns, content;
     for (int row = 0; row < rows; ++row)
     {
-        states += "/M" + std::to_string(row) + " << /BM " + modes[row] + " >> ";
+        const std::string r = std::to_string(row);
+        const std::string y = std::to_string(30 * (rows - 1 - row));
+        states += "/M" + r + " << /BM " + modes[row] + " >> ";
         // The pattern's space is the page's: its matrix places the mesh on
         // the tile.
-        patterns += "/P" + std::to_string(row) + " << /PatternType 2 /Shading 5 0 R /Matrix [1 0 0 1 " +
-                    std::to_string(30 * (columns - 1)) + " " + std::to_string(30 * (rows - 1 - row)) + "] >> ";
+        patterns += "/P" + r + " << /PatternType 2 /Shading 5 0 R /Matrix [1 0 0 1 " +
+                    std::to_string(30 * (columns - 1)) + " " + y + "] >> ";
         for (int column = 0; column < columns; ++column)
         {
-            content += "q 1 0 0 1 " + std::to_string(30 * column) + " " + std::to_string(30 * (rows - 1 - row)) +
-                       " cm " + c.Fill(c.backdrop1) + "0 0 30 15 re f " + c.Fill(c.backdrop2) + "0 15 30 15 re f /M" +
-                       std::to_string(row) + " gs ";
-            content += column < 4 ? "0 0 30 30 re W n /S" + std::to_string(column) + " sh Q\n"
-                                  : "/Pattern cs /P" + std::to_string(row) + " scn 0 0 30 30 re f Q\n";
+            content += "q 1 0 0 1 " + std::to_string(30 * column) + " " + y + " cm " + c.Fill(c.backdrop1) +
+                       "0 0 30 15 re f " + c.Fill(c.backdrop2) + "0 15 30 15 re f /M" + r + " gs ";
+            if (row == 3)
+            {
+                // The last row fills the stencil with each mesh as a
+                // pattern (the last column: the free-form one again).
+                const std::string n = std::to_string(column);
+                patterns += "/Q" + n + " << /PatternType 2 /Shading " + std::to_string(5 + column % 4) +
+                            " 0 R /Matrix [1 0 0 1 " + std::to_string(30 * column) + " 0] >> ";
+                content += "/Pattern cs /Q" + n + " scn 30 0 0 30 0 0 cm /C Do Q\n";
+            }
+            else
+                content += column < 4 ? "0 0 30 30 re W n /S" + std::to_string(column) + " sh Q\n"
+                                      : "/Pattern cs /P" + r + " scn 0 0 30 30 re f Q\n";
         }
     }
     const std::string resources = "<< /ExtGState << " + states +
                                   ">> /Shading << /S0 5 0 R /S1 6 0 R /S2 7 0 R /S3 8 0 R >> /Pattern << " +
-                                  patterns + ">> >>";
+                                  patterns + ">> /XObject << /C 9 0 R >> >>";
     return Testing::OnePagePdf("[0 0 " + std::to_string(30 * columns) + " " + std::to_string(30 * rows) + "]",
                                resources, content, objects);
 }
 
 TEST_F(RendererGroups, MeshesArePaintedAsOnePainting)
 {
-    const char* const modes[] = {"Multiply", "Screen", "Normal at ca 0.5"};
+    const char* const modes[] = {"Multiply", "Screen", "Normal at ca 0.5", "Normal through a half-covering stencil"};
     for (const BlendTarget& t : blendTargets)
     {
         if (t.alpha)
@@ -858,7 +899,7 @@ TEST_F(RendererGroups, MeshesArePaintedAsOnePainting)
         const Testing::RenderedPage reference = Testing::ReadPNM(mupdf);
         ASSERT_EQ(ours.pixels.size(), reference.pixels.size()) << t.name;
         const int d = int(ours.depth);
-        for (int row = 0; row < 3; ++row)
+        for (int row = 0; row < 4; ++row)
             for (int column = 0; column < int(sizeof meshPaintings / sizeof *meshPaintings); ++column)
             {
                 const std::string what = std::string(t.name) + ": " + meshPaintings[column] + " under " + modes[row];
@@ -888,11 +929,14 @@ TEST_F(RendererGroups, MeshesArePaintedAsOnePainting)
 // Stencils in knockout groups: an image mask, an image with a stencil mask
 // and one with a colour-key mask knock out the group's earlier painting
 // only where they paint; a pixel the stencil leaves unpainted keeps what
-// was there. Beside mutool, in gray, RGB and CMYK, isolated or not, under
-// Normal and Multiply.
+// was there; at ca 0.5 the stencil is still the shape and the alpha the
+// opacity (what they paint replaces the earlier painting and shows the
+// backdrop through). Beside mutool, in gray, RGB and CMYK, isolated or not,
+// under Normal and Multiply; at ca 0.5 beside Ghostscript (mutool blends a
+// stencil-masked image there with the earlier painting).
 const char* const knockoutStencils[] = {"image mask", "stencil-masked image", "colour-keyed image"};
 const char* const knockoutGroups[] = {"/K true", "/K true /I true"};
-const char* const knockoutModes[] = {"/Normal", "/Multiply"};
+const char* const knockoutModes[] = {"/Normal", "/Multiply", "/Normal /ca 0.5"};
 
 std::string KnockoutStencilPage(ColorSpace space)
 {
@@ -953,15 +997,123 @@ TEST_F(RendererGroups, StencilsKnockOutOnlyWhereTheyPaint)
                                              "' '" + path + "' 1 2>/dev/null"));
         const Testing::RenderedPage reference = Testing::ReadPNM(mupdf);
         ASSERT_EQ(ours.pixels.size(), reference.pixels.size()) << t.name;
+        const Testing::RenderedPage ghost = GhostscriptPage(path, t.space);
+        ASSERT_EQ(ours.pixels.size(), ghost.pixels.size()) << t.name;
         const int modes = int(sizeof knockoutModes / sizeof *knockoutModes);
         for (int row = 0; row < int(sizeof knockoutGroups / sizeof *knockoutGroups) * modes; ++row)
             for (int column = 0; column < int(sizeof knockoutStencils / sizeof *knockoutStencils); ++column)
                 // 6 levels: mutool paints the stencil's colour under
                 // Multiply over an isolated group's empty backdrop up to 6
                 // levels off that colour (Ghostscript paints the colour).
-                EXPECT_EQ(Testing::GradientDifferences(Tile(ours, row, column), Tile(reference, row, column), 6), 0u)
+                EXPECT_EQ(Testing::GradientDifferences(Tile(ours, row, column),
+                                                       Tile(row % modes == 2 ? ghost : reference, row, column), 6),
+                          0u)
                     << t.name << ": " << knockoutStencils[column] << " in a group of " << knockoutGroups[row / modes]
                     << " under " << knockoutModes[row % modes];
+    }
+}
+
+// Shadings in knockout groups: every kind, by sh and as a pattern's fill,
+// at ca 0.5, under a soft mask and under Multiply at ca 0.5, knocks out the
+// group's earlier painting where it paints (its constant alpha and soft
+// mask are its opacity, not its shape), as a fill at that alpha does; and a
+// mesh shows no seam. Each group paints the second colour over its left
+// two thirds first, then the shading over the middle of the tile. Beside
+// Ghostscript (where mutool differs under a soft mask, Ghostscript
+// composites as PDF does), in gray, RGB and CMYK, isolated or not.
+const char* const knockoutShadings[] = {"axial",  "radial",        "free-form",    "lattice", "coons",
+                                        "tensor", "axial pattern", "mesh pattern", "fill"};
+const char* const knockoutOpacities[] = {"/ca 0.5", "/SMask << /S /Luminosity /G 9 0 R >>", "/BM /Multiply /ca 0.5"};
+
+std::string KnockoutShadingPage(ColorSpace space)
+{
+    const Palette c = PaletteOf(space);
+    // Objects from 5 on: the meshes, the soft mask's group, then the
+    // knockout groups.
+    std::vector<std::string> objects = MeshShadings(c);
+    objects.push_back(Form("/Group << /S /Transparency /CS /DeviceGray >>", "0.6 g 0 0 30 30 re f"));
+    const std::string function = "/Function << /FunctionType 2 /Domain [0 1] /C0 [" + Palette::Numbers(c.source1) +
+                                 "] /C1 [" + Palette::Numbers(c.source2) + "] /N 1 >> ";
+    const std::string space_ = "/ColorSpace " + std::string(c.device) + " ";
+    const std::string shadings = "/Shading << /S0 << /ShadingType 2 " + space_ + "/Coords [0 0 0 30] /Extend [true true] " +
+                                 function + ">> /S1 << /ShadingType 3 " + space_ +
+                                 "/Coords [15 15 0 15 15 14] /Extend [true true] " + function +
+                                 ">> /S2 5 0 R /S3 6 0 R /S4 7 0 R /S5 8 0 R >> ";
+    const std::string patterns = "/Pattern << /P6 << /PatternType 2 /Shading << /ShadingType 2 " + space_ +
+                                 "/Coords [0 0 0 30] /Extend [true true] " + function +
+                                 ">> >> /P7 << /PatternType 2 /Shading 5 0 R >> >> ";
+    const int columns = int(sizeof knockoutShadings / sizeof *knockoutShadings);
+    const int groups = int(sizeof knockoutGroups / sizeof *knockoutGroups);
+    const int opacities = int(sizeof knockoutOpacities / sizeof *knockoutOpacities);
+    const int rows = groups * opacities;
+    std::string forms, content;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+        {
+            const std::string n = std::to_string(column);
+            const std::string painting = column < 6   ? "q 5 5 20 20 re W n /S" + n + " sh Q"
+                                         : column < 8 ? "/Pattern cs /P" + n + " scn 5 5 20 20 re f"
+                                                      : c.Fill(c.source1) + "5 5 20 20 re f";
+            const std::string name = "K" + std::to_string(row) + "_" + n;
+            forms += "/" + name + " " + std::to_string(5 + int(objects.size())) + " 0 R ";
+            objects.push_back(Form("/Group << /S /Transparency " + std::string(knockoutGroups[row / opacities]) +
+                                       " >> /Resources << /ExtGState << /O << " + knockoutOpacities[row % opacities] +
+                                       " >> >> " + shadings + patterns + ">>",
+                                   c.Fill(c.source2) + "0 0 20 30 re f /O gs " + painting));
+            content += "q 1 0 0 1 " + std::to_string(30 * column) + " " + std::to_string(30 * (rows - 1 - row)) +
+                       " cm " + c.Fill(c.backdrop1) + "0 0 30 15 re f " + c.Fill(c.backdrop2) + "0 15 30 15 re f /" +
+                       name + " Do Q\n";
+        }
+    return Testing::OnePagePdf("[0 0 " + std::to_string(30 * columns) + " " + std::to_string(30 * rows) + "]",
+                               "<< /XObject << " + forms + ">> >>", content, objects);
+}
+
+TEST_F(RendererGroups, ShadingsInKnockoutGroupsPaintAtTheirOpacity)
+{
+    for (const BlendTarget& t : blendTargets)
+    {
+        if (t.alpha)
+            continue;
+        const std::string name = std::string("knockout-shadings-") + t.name;
+        const std::string path = Path(name + ".pdf");
+        WriteBytes(path, KnockoutShadingPage(t.space));
+        std::string check;
+        ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, t.space, false);
+        ours.Write(Path(name + "-ours.pam"), false, GetColorModel(t.space) == ColorModel::CMYK);
+        const Testing::RenderedPage reference = GhostscriptPage(path, t.space);
+        ASSERT_EQ(ours.pixels.size(), reference.pixels.size()) << t.name;
+        const int d = int(ours.depth);
+        const int opacities = int(sizeof knockoutOpacities / sizeof *knockoutOpacities);
+        for (int row = 0; row < int(sizeof knockoutGroups / sizeof *knockoutGroups) * opacities; ++row)
+            for (int column = 0; column < int(sizeof knockoutShadings / sizeof *knockoutShadings); ++column)
+            {
+                const std::string what = std::string(t.name) + ": " + knockoutShadings[column] + " in a group of " +
+                                         knockoutGroups[row / opacities] + " under " +
+                                         knockoutOpacities[row % opacities];
+                const Testing::RenderedPage mine = Tile(ours, row, column);
+                // A pattern's fill paints as its shading does by sh
+                // (Ghostscript puts a soft mask twice onto a pattern's fill).
+                const std::string painting = knockoutShadings[column];
+                const int same = painting == "axial pattern" ? 0 : painting == "mesh pattern" ? 2 : column;
+                EXPECT_EQ(Testing::GradientDifferences(mine, Tile(reference, row, same), 6), 0u) << what;
+                if (painting == "radial")
+                    continue;
+                // Along a row of the shading (away from the backdrop's
+                // edge) every pixel is the same.
+                int seam = 0;
+                for (int y = 6; y < 24; ++y)
+                    for (int x = 6; x < 23; ++x)
+                        for (int k = 0; k < d && (y < 13 || y > 16); ++k)
+                        {
+                            const auto at = [&](int px) {
+                                return int(mine.pixels[(std::size_t(y) * 30 + std::size_t(px)) * std::size_t(d) +
+                                                       std::size_t(k)]);
+                            };
+                            seam = std::max(seam, std::abs(at(x + 1) - at(x)));
+                        }
+                EXPECT_LE(seam, 2) << what;
+            }
     }
 }
 

@@ -112,17 +112,38 @@ void Renderer::DrawShading(const Options& options, Core& core, ADP::Dictionary_R
     };
     // The triangles and patch pieces of a mesh overlap along the edges they
     // share: composited one by one, those edges would be blended twice (a
-    // seam). Where that shows, the mesh is painted as one painting into a
-    // layer composited once; under Normal at full alpha it paints straight.
+    // seam), and in knockout content each piece would knock out part of the
+    // one before it. Where that shows (a blend mode, an alpha, a soft mask,
+    // a stencil's partial coverage in the mask), the mesh is painted as one
+    // painting into a layer composited once; under Normal at full alpha
+    // through a full mask it paints straight.
     const int mode = m_State.m_BlendMode;
     const bool separable = mode >= int(AGG::comp_multiply) && mode <= int(AGG::comp_exclusion);
-    if (type >= 4 && type <= 7 && !m_KnockoutContent &&
-        (separable || alpha < 1.0 || m_State.m_SoftMaskBuffer) && shape.rewind_scanlines())
+    if (type >= 4 && type <= 7 && shape.rewind_scanlines())
     {
-        PaintAsOneLayer(DeviceArea(shape.min_x(), shape.min_y(), shape.max_x() + 1.0, shape.max_y() + 1.0), paint);
-        return;
+        const PixelArea reach = DeviceArea(shape.min_x(), shape.min_y(), shape.max_x() + 1.0, shape.max_y() + 1.0);
+        if (separable || alpha < 1.0 || m_State.m_SoftMaskBuffer || PartlyCovering(reach))
+        {
+            PaintAsOneLayer(reach, paint);
+            return;
+        }
     }
     paint();
+}
+
+bool Renderer::PartlyCovering(const PixelArea& reach) const
+{
+    const PixelArea area = Within(reach, m_DrawArea);
+    for (std::uint32_t y = area.y0; y < area.y1; ++y)
+    {
+        if (m_CoverageMask.full_row(static_cast<int>(y)))
+            continue;
+        const std::uint8_t* row = m_CoverageMask.row(y);
+        for (std::uint32_t x = area.x0; x < area.x1; ++x)
+            if (row[x] != 0 && row[x] != 255)
+                return true;
+    }
+    return false;
 }
 
 } // namespace Rendering

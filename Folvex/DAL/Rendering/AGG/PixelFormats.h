@@ -195,6 +195,21 @@ public:
     // pixel the stencil leaves unpainted keeps what was there, as one of
     // no cover does.
     void alpha_is_shape(bool on) { m_alpha_is_shape = on; }
+    // Knocking out, the constant opacity of paintings whose painters are
+    // opaque (a shading's, an image's at a constant alpha): their colours'
+    // alpha is multiplied by it, as a fill's colour carries its alpha,
+    // where the cover is the painting's shape alone. 255 by default.
+    void knockout_opacity(unsigned opacity) { m_opacity = opacity; }
+    // Knocking out, the soft mask that the covers hold (bottom-up rows of
+    // width bytes, row y of the target at (height - 1 - y) x width; null:
+    // none): its byte at a pixel is the painting's opacity there, not its
+    // shape, so it is taken out of the cover and into the colour's alpha.
+    void knockout_soft_mask(const agg::int8u* rows, unsigned width, unsigned height)
+    {
+        m_soft = rows;
+        m_soft_width = width;
+        m_soft_height = height;
+    }
 
     // The blend mode (compositing number) of the paintings: Normal blends
     // as above; any other mode composites each pixel through the
@@ -241,6 +256,18 @@ public:
             cover = (cover * alpha + 127) / 255;
             alpha = 255;
         }
+        if (m_soft != nullptr && x >= 0 && y >= 0 && unsigned(x) < m_soft_width && unsigned(y) < m_soft_height)
+        {
+            // The cover is shape x soft mask: the shape is what remains.
+            // (Where the mask is 0 nothing is left to tell the shape by;
+            // the painting leaves the pixel as it was.)
+            const unsigned soft = m_soft[std::size_t(m_soft_height - 1 - unsigned(y)) * m_soft_width + unsigned(x)];
+            if (soft == 0)
+                return;
+            cover = cover >= soft ? 255 : (cover * 255 + soft / 2) / soft;
+            alpha = (alpha * soft + 127) / 255;
+        }
+        alpha = (alpha * m_opacity + 127) / 255;
         if (cover == 0)
             return;
         agg::int8u colour[pix_width];
@@ -499,6 +526,10 @@ private:
     rbuf_type* m_rbuf;
     bool m_knockout = false;
     bool m_alpha_is_shape = false;
+    unsigned m_opacity = 255;
+    const agg::int8u* m_soft = nullptr;
+    unsigned m_soft_width = 0;
+    unsigned m_soft_height = 0;
     unsigned m_op = comp_normal;
     const backdrop_layer* m_layers = nullptr;
     unsigned m_layer_count = 0;
