@@ -396,6 +396,30 @@ void WriteAlternatives(const X& self, COS::Object& out, const FieldDescriptor<X>
     (Serialize(out, row.key, self.*Ps), ...);
 }
 
+// Whether the traits tell a value read in another form than the one they
+// write (InWrittenForm); such a value is kept as read while the member
+// holds it. Traits without the test write every value in the form read.
+template <class Traits, class M, class = void>
+struct TellsForm : std::false_type
+{
+};
+template <class Traits, class M>
+struct TellsForm<Traits, M,
+                 std::void_t<decltype(Traits::InWrittenForm(std::declval<Document&>(),
+                                                            std::declval<const COS::ConstObjectPtr&>(),
+                                                            std::declval<const M&>()))>> : std::true_type
+{
+};
+
+template <class Traits, class M>
+bool InWrittenForm(Document& document, const COS::ConstObjectPtr& value, const M& read)
+{
+    if constexpr (TellsForm<Traits, M>::value)
+        return Traits::InWrittenForm(document, value, read);
+    else
+        return true;
+}
+
 template <auto P, class Traits, class X>
 bool ReadPlain(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
 {
@@ -406,14 +430,16 @@ bool ReadPlain(X& self, Document& document, const COS::ConstObjectPtr& value, co
         if (!Traits::Get(document, value, read, row.strict))
             return false;
         member = read;
-        return true;
+        return InWrittenForm<Traits>(document, value, read);
     } else {
         auto& plain = static_cast<typename PlainOf<M>::Type&>(member);
         if (!Traits::Get(document, value, plain, row.strict))
             return false;
         // A default the file spells out, which the row would leave unwritten,
-        // is kept as read and so written back as the file has it.
-        return !(row.when == WriteWhen::NotDefault && plain == PlainValue(DefaultOf<X>().*P));
+        // is kept as read and so written back as the file has it; so is a
+        // value the file holds in another form than the row writes.
+        return !(row.when == WriteWhen::NotDefault && plain == PlainValue(DefaultOf<X>().*P)) &&
+               InWrittenForm<Traits>(document, value, plain);
     }
 }
 

@@ -417,6 +417,27 @@ TEST_F(Dictionary_AnnotationTest, TheSubtypeGroupsHoldWhatTheirRulesRead)
     EXPECT_TRUE(view.threeD.dvView.IsEmpty());
 }
 
+// Texts read in another form than the one written for them (UTF-16 of
+// characters PDFDocEncoding has, an empty UTF-16 text, a language mark, a
+// byte PDFDocEncoding leaves undefined) are written back as read while
+// unchanged; a caller's assignment, of the same text too, writes its form.
+TEST_F(Dictionary_AnnotationTest, TextsAreWrittenBackInTheFormRead)
+{
+    const std::string texts = "/Contents <FEFF00410042> /NM <FEFF> /Subj <FEFF001B656E001B0041> /State <7F41> "
+                              "/StateModel <FEFF0052>";
+    ExpectWritten({{"<< /Subtype /Text /Rect [0 0 1 1] " + texts + " >>",
+                    "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] " + texts + " >>"}});
+    Annot annot(*document, Parse("<< /Subtype /Text /Rect [0 0 1 1] " + texts + " >>"));
+    EXPECT_EQ(PlainValue(annot.contents), u"AB");
+    annot.contents = std::u16string(u"AB");
+    annot.nm = std::u16string();
+    annot.markup.subj = PlainValue(annot.markup.subj);
+    const COS::ObjectPtr written = annot.SaveSerialize();
+    EXPECT_EQ(Testing::Text(*written),
+              Testing::Text(*Parse("<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Contents (AB) /Subj (A) "
+                                   "/State <7F41> /StateModel <FEFF0052> >>")));
+}
+
 TEST_F(Dictionary_AnnotationTest, ReadingFailsWhereTheRulesCheck)
 {
     ExpectFailures({

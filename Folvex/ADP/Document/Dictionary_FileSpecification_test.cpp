@@ -54,6 +54,9 @@ TEST_F(Dictionary_FileSpecificationTest, IsWrittenInKeyOrderWithTheEntriesItDoes
         {"<< /V false /F (a) >>", "<< /Type /Filespec /F (a) /V false >>"},
         // Empty or undecodable text is no value, and stays as it was.
         {"<< /UF () /Desc <FEFF00> >>", "<< /Type /Filespec /UF () /Desc <FEFF00> >>"},
+        // Text read in another form than the one written for it stays so.
+        {"<< /UF <FEFF0041> /Desc <FEFF001B656E001B0064> >>",
+         "<< /Type /Filespec /UF <FEFF0041> /Desc <FEFF001B656E001B0064> >>"},
         {"<< /F 5 /FS (url) /Unix /name >>", "<< /Type /Filespec /FS (url) /F 5 /Unix /name >>"},
         // Collection items and everything else not modelled come after.
         {"<< /CI 7 0 R /F (a) /Vendor [1] >>", "<< /Type /Filespec /F (a) /CI 7 0 R /Vendor [1] >>"},

@@ -29,6 +29,15 @@ struct TextStringTraits
         return true;
     }
     static COS::ObjectPtr Make(const std::u16string& text) { return MakeString(COS::TextStringEncode(text)); }
+    // Whether the text read is in the form Make writes; a text read in
+    // another (UTF-16 of characters PDFDocEncoding has, a language mark, an
+    // empty UTF-16 text) is kept as read and so written back in that form
+    // while the member holds what was read.
+    static bool InWrittenForm(Document& document, const COS::ConstObjectPtr& value, const std::u16string& text)
+    {
+        std::string bytes;
+        return GetString(document, value, bytes, false) && COS::TextStringEncode(text) == bytes;
+    }
 };
 
 // A string of 7-bit characters; a byte of 0x80 or above is refused (an
@@ -61,6 +70,12 @@ struct NonEmpty
     static COS::ObjectPtr Make(const M& value)
     {
         return value.empty() ? COS::ObjectPtr() : Traits::Make(value);
+    }
+    template <class M, class T = Traits>
+    static auto InWrittenForm(Document& document, const COS::ConstObjectPtr& value, const M& read)
+        -> decltype(T::InWrittenForm(document, value, read))
+    {
+        return T::InWrittenForm(document, value, read);
     }
 };
 
