@@ -20,7 +20,8 @@ namespace {
 
 typedef Dictionary_Action X;
 
-// Flags with only the bits of Mask written.
+// Flags with only the bits of Mask written; flags read with other bits are
+// written back as read while unchanged.
 template <std::uint32_t Mask>
 struct MaskedFlags
 {
@@ -29,6 +30,7 @@ struct MaskedFlags
         return GetInteger(document, value, out, strict);
     }
     static COS::ObjectPtr Make(std::uint32_t value) { return MakeInteger(value & Mask); }
+    static bool InWrittenForm(Document&, const COS::ConstObjectPtr&, std::uint32_t read) { return (read & ~Mask) == 0; }
 };
 
 // The bits a submit-form action defines: 1 to 12 and 14.

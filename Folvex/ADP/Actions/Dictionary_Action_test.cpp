@@ -249,7 +249,7 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
              }},
             {"<< /S /SubmitForm /F << /FS /URL /F (http://x/) >> /Fields [" + field + " (a.b)] /Flags 16383 >>",
              "<< /S /SubmitForm /F << /Type /Filespec /FS /URL /F (http://x/) >> /Fields [" + field +
-                 " (a.b)] /Flags 12287 >>",
+                 " (a.b)] /Flags 16383 >>",
              [](const Action& a) {
                  EXPECT_FALSE(a.submitForm.f.IsEmpty());
                  EXPECT_FALSE(a.submitForm.fields.IsEmpty());
@@ -259,9 +259,11 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
             {"<< /S /SubmitForm /F (http://x/) /Flags -1 >>", "<< /S /SubmitForm /F (http://x/) /Flags -1 >>",
              [](const Action& a) { EXPECT_EQ(a.submitForm.flags, 0u); }},
             {"<< /S /ResetForm /Fields [(a)] /Flags 1 >>", "<< /S /ResetForm /Fields [(a)] /Flags 1 >>", nullptr},
-            // Flags that are not 0 are written, with their one defined bit.
-            {"<< /S /ResetForm /Flags 2 >>", "<< /S /ResetForm /Flags 0 >>",
-             [](const Action& a) { EXPECT_EQ(a.resetForm.flags, 2u); }, 0, false},
+            // Flags read with bits the action does not define are written
+            // back as read while unchanged (a caller's flags are written with
+            // the defined bits only).
+            {"<< /S /ResetForm /Flags 2 >>", "<< /S /ResetForm /Flags 2 >>",
+             [](const Action& a) { EXPECT_EQ(a.resetForm.flags, 2u); }},
             {"<< /S /ImportData /F (data.fdf) >>", "<< /S /ImportData /F (data.fdf) >>",
              [](const Action& a) { EXPECT_FALSE(a.importData.fString.IsEmpty()); }},
             {"<< /S /JavaScript /JS (app.alert\\(1\\)) >>", "<< /S /JavaScript /JS (app.alert\\(1\\)) >>",
@@ -347,6 +349,14 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
             {"<< /S /Rendition /R << /S /SR >> /OP 0 >>", "<< /S /Rendition /R << /S /SR >> /OP 0 >>",
              [](const Action& a) { EXPECT_TRUE(a.rendition.r.IsEmpty()); }, 1},
         });
+    // Flags a caller assigns, the ones read included, are written with the
+    // defined bits only.
+    Action submit(*document, Parse("<< /S /SubmitForm /F (http://x/) /Flags 16383 >>"));
+    submit.submitForm.flags = 16383u;
+    EXPECT_EQ(Text(*submit.SaveSerialize()), Text(*Parse("<< /S /SubmitForm /F (http://x/) /Flags 12287 >>")));
+    Action reset(*document, Parse("<< /S /ResetForm /Flags 2 >>"));
+    reset.resetForm.flags = 3u;
+    EXPECT_EQ(Text(*reset.SaveSerialize()), Text(*Parse("<< /S /ResetForm /Flags 1 >>")));
 }
 
 TEST_F(Dictionary_ActionTest, FormTargetsAreFieldsAnnotationsOrNames)
