@@ -563,6 +563,49 @@ TEST_F(DocumentCopyPagesTest, LossyImagesDrawAndReadBeforeTheCopyIsSaved)
     EXPECT_EQ(codes[1], refused);
 }
 
+// An image read from a file whose lossy data do not decode (JPEG 2000 of
+// another size than its dictionary's, JPEG of no JPEG at all) answers the
+// depth and colour space its dictionary names, as an image of any other
+// damaged data does.
+TEST_F(DocumentCopyPagesTest, ImagesWhoseDataDoNotDecodeAnswerTheirDictionary)
+{
+    if (!COS::Testing::HaveTool("opj_compress"))
+        GTEST_SKIP() << "needs opj_compress";
+    std::string rgb = "P6\n64 64\n255\n";
+    rgb.append(std::size_t(64) * 64 * 3, char(100));
+    WriteBytes(Path("big.ppm"), rgb);
+    ASSERT_TRUE(RunCommand("opj_compress -i '" + Path("big.ppm") + "' -o '" + Path("big.jp2") + "' >/dev/null 2>&1"));
+    const struct
+    {
+        const char* name;
+        std::string filter;
+        std::string data;
+    } rows[] = {
+        {"jpeg 2000 of another size", "/JPXDecode", ReadBytes(Path("big.jp2"))},
+        {"no jpeg", "/DCTDecode", "not a jpeg"},
+        {"damaged flate", "/FlateDecode", "not flate"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = Path(std::string(row.name) + ".pdf");
+        WriteBytes(path, Rendering::Testing::OnePagePdf(
+                             "[0 0 40 40]", "<< /XObject << /Im1 5 0 R >> >>", "q 40 0 0 40 0 0 cm /Im1 Do Q",
+                             {Rendering::Testing::StreamObject("/Type /XObject /Subtype /Image /Width 4 /Height 4"
+                                                               " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter " +
+                                                                   row.filter,
+                                                               row.data)}));
+        COS::Testing::WarningCollector warnings;
+        const Document::Ptr document = OpenDocument(path);
+        const ADP::Dictionary_ResourcePtr resources = document->GetCore()->m_Pages[0]->resources;
+        const Image image(document->GetCore(), resources->xObject.first.begin()->second);
+        EXPECT_EQ(image.GetBPCADP(), 8);
+        ASSERT_FALSE(image.GetColorSpaceADP().IsEmpty());
+        EXPECT_EQ(image.GetColorSpaceADP()->Family, ADP::ColorSpace::Type::DeviceRGB);
+        EXPECT_EQ(image.GetBPC(), 8);
+        EXPECT_EQ(int(image.GetColorSpace()), int(ColorSpace::SRGB));
+    }
+}
+
 // A copied page reads, draws and edits in the same session, before any
 // save: its Flate content (with a /Length of its own object) arrives
 // decoded. Saved after an edit, the file checks clean and draws the edit.

@@ -238,9 +238,21 @@ bool NamesJpx(const COS::ConstObjectPtr& filter)
 const ADP::Stream_XObject_Image& Image::Layout(std::shared_ptr<const ADP::Stream_XObject_Image>& decoded) const
 {
     const ADP::Stream_XObject_Image& image = XObject();
-    if (!image.ColorSpace.IsEmpty() && !NamesJpx(image.keptEntries.Get("Filter")))
+    if (image.ColorSpace.IsEmpty())
+        return ImageWithSamples(m_XObject, decoded);
+    if (!NamesJpx(image.keptEntries.Get("Filter")))
         return image;
-    return ImageWithSamples(m_XObject, decoded);
+    // Data that do not decode (kept as stored when the file was read) leave
+    // the dictionary to tell, as for an image of any other damaged data.
+    try
+    {
+        return ImageWithSamples(m_XObject, decoded);
+    }
+    catch (const Bastra::Errors&)
+    {
+        decoded.reset();
+        return image;
+    }
 }
 
 std::uint8_t Image::GetBPCADP() const

@@ -121,10 +121,12 @@ private:
     void RequireImage() const;
     const ADP::Stream_XObject_Image& XObject() const;
     // The dictionary that tells the samples' colour space and depth: the
-    // XObject's own, or for one that names no colour space and still carries
-    // its JPEG 2000 data (a copy from another document, until it is saved)
-    // the decoded copy's in decoded, whose space and depth the codec gives,
-    // as the image reads once saved. Pin the XObject around the call.
+    // XObject's own, or for one that still carries its JPEG 2000 data (a
+    // copy from another document, until it is saved) the decoded copy's in
+    // decoded, whose depth the codec gives (and the colour space, where the
+    // dictionary names none), as the image reads once saved; where such
+    // data do not decode, the XObject's own when it names a colour space.
+    // Pin the XObject around the call.
     const ADP::Stream_XObject_Image& Layout(std::shared_ptr<const ADP::Stream_XObject_Image>& decoded) const;
     // The working space and depth of the samples given out for a colour
     // space and depth of the image's own (no mask).
