@@ -78,7 +78,8 @@ public:
     ~Dictionary_NumberTreeNode() override = default;
 
     // A new COS dictionary with /Kids, /Nums and /Limits, each only when
-    // non-empty, then the kept entries. An empty kid is written as null. An
+    // non-empty, then the kept entries. An empty kid is written as the
+    // element read for its slot, else as null. An
     // empty value is written as the value the file had in its place (a null,
     // or a value of another kind than T, so that no value read is lost on
     // the next save); one that stands for nothing read (a caller made or

@@ -1,9 +1,11 @@
-// The memory of typed operators. While content is being read, operators are
-// placed one after the other in blocks of 32 KiB, a block going back to the
-// heap when the last operator in it is deleted; at other times each has a
-// heap allocation of its own. A content of many operators then costs one
-// allocation per block instead of one per operator, and deleting it no
-// longer leaves the heap a free chunk per operator to merge.
+// The memory of typed operators. While a reading scope is open on a thread
+// (the content reader opens one while it builds the operators of each
+// content operator, which it lends to the next stage), the operators made
+// there are placed one after the other in blocks of 32 KiB, a block going
+// back to the heap when the last operator in it is deleted; at other times
+// (the copies a list keeps among them) each has a heap allocation of its
+// own. Operators made together then cost one allocation per block instead of
+// one each, and deleting them leaves the heap no free chunk per operator.
 #pragma once
 
 #include <cstddef>

@@ -44,10 +44,13 @@ std::string ContentOf(int count, int salt)
     return bytes;
 }
 
+// The content read into a list under a reading scope of its own, so that
+// the list's copies are placed as well.
 std::unique_ptr<Operators> Read(int count, int salt)
 {
     std::unique_ptr<Operators> list(new Operators());
     const std::string bytes = ContentOf(count, salt);
+    const OperatorStorage::ReadingScope reading;
     Load(boost::make_shared<IO::ConstStringBuffer>(bytes), PDF_1_7, false, *list);
     return list;
 }
@@ -63,7 +66,7 @@ std::vector<std::string> Written(const Operators& list)
 
 } // namespace
 
-// Operators read from content share storage. Each stays whole however the
+// Operators placed while reading share storage. Each stays whole however the
 // others of its content go (on another thread, while more content is read
 // here), and contents go in any order; operators made outside reading, and
 // one larger than any class, have storage of their own.

@@ -47,11 +47,11 @@ public:
 
     // A new COS dictionary (no /Type) with /Kids, /Names and /Limits, each
     // only when not empty, then the entries the node does not model. An
-    // empty kid is written as null. An entry whose value was of no kind the
-    // node takes is written back as read; one a caller left without any
-    // value is ERR_INCONSISTENCY, as a name with no value is no entry of a
-    // tree. Limits are written as held; a count other than none or two is
-    // ERR_INCONSISTENCY.
+    // empty kid is written as the element read for its slot, else as null.
+    // An entry whose value was of no kind the node takes is written back as
+    // read; one a caller left without any value is ERR_INCONSISTENCY, as a
+    // name with no value is no entry of a tree. Limits are written as held;
+    // a count other than none or two is ERR_INCONSISTENCY.
     COS::ObjectPtr SaveSerialize() const override { return WriteFields(static_cast<const Node&>(*this)); }
 
     // A direct dictionary gives a new node parsed from it; a reference the

@@ -118,6 +118,9 @@ void FormField::PrepareForm()
         if (std::get<1>(spec).empty())
             FOLVEX_THROW(ERR_INCONSISTENCY);
         auto& fonts = resources->font.values;
+        // An entry the resources could not take as a font (a direct value of
+        // another kind, a damaged file's) is replaced: the fields' appearances
+        // draw with the font of that name.
         if (fonts.find(std::get<2>(spec)) == fonts.end())
             fonts[std::get<2>(spec)] = core->CreateStdFontADP(value, false);
     }

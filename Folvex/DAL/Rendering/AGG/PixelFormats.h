@@ -5,8 +5,11 @@
 // colour blended at a given coverage gives the same bytes in every format:
 //   alpha = (colour alpha x (cover + 1)) >> 8;
 //   alpha 255 stores the colour (and 255 into an alpha byte);
-//   otherwise each colour byte p becomes ((c - p) x alpha + p x 256) >> 8
-//   and an alpha byte A becomes alpha + A - ((A x alpha + 255) >> 8).
+//   otherwise each colour byte p of an opaque pixel becomes
+//   ((c - p) x alpha + p x 256) >> 8, and of a pixel whose alpha byte A is
+//   below 255 the mean of c and p weighed by alpha x 255 and
+//   A x (255 - alpha), rounded; an alpha byte A becomes
+//   alpha + A - ((A x alpha + 255) >> 8).
 // The rasteriser library's own gray and RGB formats round instead, which
 // differs by one level at partial coverage; these formats replace them.
 //
