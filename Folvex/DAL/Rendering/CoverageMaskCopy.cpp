@@ -39,7 +39,8 @@ CoverageMaskScale::CoverageMaskScale(Renderer& renderer, const Renderer::PixelAr
 {
     if (renderer.m_CoverageMask.empty() || alpha == 255)
         return;
-    if (renderer.m_KnockoutContent)
+    // (Only targets with alpha knock out.)
+    if (renderer.m_KnockoutContent && renderer.m_HasAlpha)
     {
         m_Opacity = static_cast<std::uint8_t>((unsigned(m_OuterOpacity) * alpha + 127) / 255);
         return;

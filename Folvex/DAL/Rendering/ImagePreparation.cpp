@@ -243,8 +243,9 @@ void Renderer::PrepareAndRenderImage(const Options& options, Core& core, ADP::Di
     // shape and the constant alpha its opacity: the alpha stays out of the
     // mask bytes, which knocking out would read as shape, and goes with the
     // drawing (as the painting's opacity there).
-    const double alpha = m_KnockoutContent ? m_State.m_FillAlpha : 1.0;
-    if (!PrepareImage(core, resources, image, handle, m_State.m_CTM, m_KnockoutContent ? 1.0 : m_State.m_FillAlpha,
+    const bool knockout = m_KnockoutContent && m_HasAlpha;
+    const double alpha = knockout ? m_State.m_FillAlpha : 1.0;
+    if (!PrepareImage(core, resources, image, handle, m_State.m_CTM, knockout ? 1.0 : m_State.m_FillAlpha,
                       options.m_PrepareImages, prepared))
         return;
     // A stencil or colour-key mask is the image's shape; a soft mask its

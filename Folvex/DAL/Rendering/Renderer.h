@@ -1064,7 +1064,7 @@ void Renderer::VisitChain(Visitor&& visit)
         chain.format.comp_op(static_cast<unsigned>(m_State.m_BlendMode));
         chain.format.knockout(m_KnockoutContent);
         chain.format.alpha_is_shape(m_StencilShape);
-        chain.format.knockout_opacity(m_KnockoutContent ? m_PaintOpacity : 255u);
+        chain.format.knockout_opacity(m_KnockoutContent && m_HasAlpha ? m_PaintOpacity : 255u);
         // A soft mask is opacity: knocking out takes it out of the cover
         // (the coverage mask holds it whenever it fits the target).
         const bool soft = m_KnockoutContent && m_State.m_SoftMaskBuffer &&
