@@ -75,11 +75,21 @@ void BoxIndex::Meeting(const Box& box, std::vector<std::size_t>& found) const
         std::unique_ptr<Tree> tree(new Tree{decltype(Tree::tree)(values.begin(), values.end())});
         m_Tree = std::move(tree);
     }
-    std::vector<TreeValue> values;
-    // The tree's intersection counts boxes that only touch, as Meet does.
-    m_Tree->tree.query(bgi::intersects(TreeBoxOf(box)), std::back_inserter(values));
-    for (const TreeValue& value : values)
-        found.push_back(value.second);
+    // The tree's intersection counts boxes that only touch, as Meet does;
+    // the numbers go straight into found.
+    struct Numbers
+    {
+        std::vector<std::size_t>* found;
+        Numbers& operator=(const TreeValue& value)
+        {
+            found->push_back(value.second);
+            return *this;
+        }
+        Numbers& operator*() { return *this; }
+        Numbers& operator++() { return *this; }
+        Numbers& operator++(int) { return *this; }
+    };
+    m_Tree->tree.query(bgi::intersects(TreeBoxOf(box)), Numbers{&found});
     found.insert(found.end(), m_Everywhere.begin(), m_Everywhere.end());
     std::sort(found.begin(), found.end());
 }

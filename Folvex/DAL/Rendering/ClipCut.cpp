@@ -137,7 +137,8 @@ ClipCut CutOf(const ClipPath& clip, const double outline[4])
     }
     // Only the contours whose boxes meet the outline's can have an edge in
     // it.
-    std::vector<ClipPath::Contour> near;
+    // Kept from call to call to spare its allocation.
+    thread_local std::vector<ClipPath::Contour> near;
     clip.ContoursNear(outline, near);
     for (const ClipPath::Contour& contour : near)
         for (std::size_t i = 0; i < contour.size; ++i)

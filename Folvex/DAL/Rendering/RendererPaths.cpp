@@ -299,7 +299,9 @@ void AppendCurve(Renderer& r, double x1, double y1, double x2, double y2, double
         path.move_to(x0, y0);
     const double xs[4] = {x0, x1, x2, x3};
     const double ys[4] = {y0, y1, y2, y3};
-    AGG::curve4_division curve;
+    // One division per thread, whose points keep their memory from curve
+    // to curve (init starts them afresh: the same points, faster).
+    thread_local AGG::curve4_division curve;
     curve.approximation_scale(CurveScale(r.m_State.m_CTM, xs, ys));
     curve.angle_tolerance(0.4363323129985824);
     curve.cusp_limit(0.0);
