@@ -1,10 +1,10 @@
 // A PDF array whose elements are typed objects, held as a vector:
 //
-// - Array<T>, one element class: each element is the handle itself, T a
-//   handle type (Memory::SwapablePtr of the element class), whose class's
-//   static Create decides what it accepts: Array<NamePtr>,
-//   Array<Dictionary_ThreadPtr>, ... The element class itself may stand
-//   for its handle: Array<Name> holds and does what Array<NamePtr> does.
+// - Array<T>, one element class: each element is the handle itself
+//   (Memory::SwapablePtr of the element class), whose class's static Create
+//   decides what it accepts. T names the element class or its handle:
+//   Array<Name> and Array<NamePtr> are one type (ArrayOfHandles<NamePtr>),
+//   so either spelling names the same members and handles.
 // - Array<T1, T2> and Array<T1, T2, T3>, two or three element classes chosen
 //   per element: the kids of a page-tree node (nodes or pages), a page's
 //   annotations (fields or other annotations), an action's list of
@@ -129,8 +129,10 @@ const ClassAt<I, Ts...>& HandleAt(const ArrayItem<Ts...>& item)
 }
 } // namespace ArrayDetail
 
+// The array of the handle types Ts; Array below names it by element class or
+// handle.
 template <class... Ts>
-class Array : public ArrayBase, public std::vector<typename ArrayDetail::Slot<Ts...>::Type>
+class ArrayOfHandles : public ArrayBase, public std::vector<typename ArrayDetail::Slot<Ts...>::Type>
 {
     static_assert(sizeof...(Ts) >= 1, "an array holds elements of at least one class");
     static constexpr std::size_t Classes = sizeof...(Ts);
@@ -138,16 +140,16 @@ class Array : public ArrayBase, public std::vector<typename ArrayDetail::Slot<Ts
 public:
     typedef typename ArrayDetail::Slot<Ts...>::Type Item;
     // The handle of such an array, as Create gives it.
-    typedef Memory::SwapablePtr<Array> Ptr;
+    typedef Memory::SwapablePtr<ArrayOfHandles> Ptr;
 
-    Array() = default;
+    ArrayOfHandles() = default;
     // A direct COS array (anything else, a reference included, is
     // ERR_WRONG_PARAM), read by Fill with throwOnError set.
-    Array(Document& document, const COS::ConstObjectPtr& object) : ArrayBase(document, object)
+    ArrayOfHandles(Document& document, const COS::ConstObjectPtr& object) : ArrayBase(document, object)
     {
         Fill(document, object, true);
     }
-    ~Array() override = default;
+    ~ArrayOfHandles() override = default;
 
     // Appends the elements of a COS array, direct or given by reference, and
     // never clears what the container holds. A null pointer or a reference
@@ -205,7 +207,7 @@ public:
     // Whether both hold the same elements: slot by slot the same objects
     // (or both none) standing for the same value as read. Handles have no value
     // comparison of their own; this is what tells a list left as read.
-    bool SameElements(const Array& other) const
+    bool SameElements(const ArrayOfHandles& other) const
     {
         if (this->size() != other.size())
             return false;
@@ -220,7 +222,7 @@ public:
     // anything else an empty handle.
     static Ptr Create(Document& document, const COS::ConstObjectPtr& object, bool check)
     {
-        return ADP::Create<Array>(document, object, check);
+        return ADP::Create<ArrayOfHandles>(document, object, check);
     }
 
 private:
@@ -270,6 +272,12 @@ private:
             return SerializeSlot({&ArrayDetail::HandleAt<Is>(item)...});
     }
 };
+
+// An array by its element classes, each given as the class or its handle:
+// Array<Name> is Array<NamePtr>, Array<Dictionary_PageTreeNode, Dictionary_Page>
+// is Array<Dictionary_PageTreeNodePtr, Dictionary_PagePtr>.
+template <class... Ts>
+using Array = ArrayOfHandles<ArrayDetail::Handle<Ts>...>;
 
 // The names of the two- and three-class forms and of their items.
 template <class T1, class T2>

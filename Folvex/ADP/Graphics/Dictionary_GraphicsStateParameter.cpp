@@ -20,7 +20,7 @@ typedef Dictionary_GraphicsStateParameter X;
 // one of them in its class: an element its class turns down leaves an
 // empty handle (the container keeps the value as read).
 template <class T>
-bool HoldsAll(const Array<T>& read, std::size_t count)
+bool HoldsAll(const ArrayOfHandles<T>& read, std::size_t count)
 {
     if (read.size() != count)
         return false;

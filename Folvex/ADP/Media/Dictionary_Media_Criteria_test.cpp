@@ -2,6 +2,7 @@
 #include "Folvex/ADP/Media/Dictionary_Media_Criteria.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,21 @@ TEST_F(Dictionary_Media_CriteriaTest, ArraysMayNameTheirElementClasses)
     EXPECT_TRUE((*identifiers)[1].IsEmpty());
     EXPECT_TRUE(identifiers->SaveSerialize()->IsEqual(*criteria.V->SaveSerialize()));
     EXPECT_TRUE(Array<TextString>(*document, Parse("[(en)]")).SaveSerialize()->IsEqual(*criteria.L->SaveSerialize()));
+
+    // Either spelling is one type: a handle of one goes into a member
+    // declared with the other, and the member binds to a reference of it.
+    static_assert(std::is_same<Array<Name>, Array<NamePtr>>::value, "one array type");
+    static_assert(std::is_same<Array<Dictionary_SoftwareIdentifier>, Array<Dictionary_SoftwareIdentifierPtr>>::value,
+                  "one array type");
+    Dictionary_Media_Criteria assigned(*document, Parse("<< /P [/1.3] >>"));
+    assigned.P = Array<Name>::Create(*document, versions, false);
+    Array<Name>& held = *assigned.P;
+    EXPECT_EQ(held.size(), 3u);
+    const Memory::SwapablePtr<Array<Name>> same = assigned.P;
+    EXPECT_TRUE(same.IsSameObject(assigned.P));
+    assigned.V = identifiers;
+    EXPECT_TRUE(assigned.SaveSerialize()->dictItems.Get("P")->IsEqual(*versions));
+    EXPECT_TRUE(assigned.SaveSerialize()->dictItems.Get("V")->IsEqual(*viewers));
 }
 
 } // namespace
