@@ -4,6 +4,8 @@
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Document/PageRenderingOverlays.h"
 #include "Folvex/DAL/Document/PageVisibleBox.h"
+#include "Folvex/DAL/Rendering/BlendModesInUse.h"
+#include "Folvex/DAL/Rendering/PageGroup.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -28,6 +30,13 @@ void Page::Render(unsigned char* buffer, unsigned int width, unsigned int height
     const bool overlap = asked.GetX0() < media.GetX1() && media.GetX0() < asked.GetX1() &&
                          asked.GetY0() < media.GetY1() && media.GetY0() < asked.GetY1();
     const RectAltUS shown = overlap ? CutToMedia(asked, media) : area;
+    // The page, its annotations included, is one isolated group over the
+    // background: on a target without alpha, an annotation whose appearance
+    // paints under a blend mode paints with the page into one layer, which
+    // is composited once at the end (the renderer's first call makes a
+    // layer of the content alone where only the content blends).
+    const Rendering::PageGroup pageGroup(
+        renderer, drawAnnotations && !alpha && Rendering::AnnotationBlendModesInUse(m_Core->m_Document, Checked()));
     GetContentEditor()->Render(renderer, shown, rotation, adjustment, options, monitor, progress);
     if (drawAnnotations)
         RenderAnnotationsAndFields(m_Core, Checked(), renderer, shown, rotation, progress);

@@ -801,6 +801,8 @@ public:
     RectAltUS m_PageRect;
     std::list<GraphicsState> m_StateStack;
     std::size_t m_StackFloor = 0;
+    // Render calls begun so far.
+    std::size_t m_RenderCalls = 0;
     // q operators beyond MaxStateDepth that saved nothing; their Q restore
     // nothing.
     std::size_t m_IgnoredSaves = 0;

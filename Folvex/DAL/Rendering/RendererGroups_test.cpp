@@ -12,6 +12,7 @@
 
 #include "Folvex/COS/ReaderTesting.h"
 #include "Folvex/COS/WarningTesting.h"
+#include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Rendering/RenderingTesting.h"
 
 namespace Vantrelle {
@@ -563,7 +564,9 @@ const char* const paintings[] = {"fill",       "stroke",     "image",  "inline",
                                  "shaded",     "tiled",      "text",   "outlines", "form",     "group",
                                  "isolated",   "nested",     "knockout", "composited"};
 
-std::string PaintingPage(ColorSpace space, bool alpha, const std::vector<const char*>& modes)
+// blank: the upper half of each tile is left blank (the page's background)
+// rather than painted.
+std::string PaintingPage(ColorSpace space, bool alpha, const std::vector<const char*>& modes, bool blank = false)
 {
     const Palette c = PaletteOf(space);
     const std::string image =
@@ -635,8 +638,9 @@ std::string PaintingPage(ColorSpace space, bool alpha, const std::vector<const c
         for (int column = 0; column < columns; ++column)
         {
             content += "q 1 0 0 1 " + std::to_string(30 * column) + " " + std::to_string(30 * (rows - 1 - row)) +
-                       " cm " + c.Fill(c.backdrop1) + "0 0 30 15 re f q /Half gs " + c.Fill(c.backdrop2) +
-                       "0 15 30 15 re f Q ";
+                       " cm " + c.Fill(c.backdrop1) + "0 0 30 15 re f ";
+            if (!blank)
+                content += "q /Half gs " + c.Fill(c.backdrop2) + "0 15 30 15 re f Q ";
             // The group composited by the mode takes it outside; the
             // others set it themselves.
             const std::string tile = tiles[column];
@@ -760,6 +764,110 @@ TEST_F(RendererGroups, BlendModesApplyToEveryPainting)
             skipped.push_back("group");
         CompareTiles(ours, Testing::ReadPNM(poppler + (GetColorModel(t.space) == ColorModel::Gray ? ".pgm" : ".ppm")),
                      modes, std::string(t.name) + " against pdftoppm", skipped);
+    }
+}
+
+// On a target without alpha the page is an isolated group composited onto
+// its background: where nothing was painted yet, a painting under a blend
+// mode blends with a clear backdrop and shows its own colour (a red fill
+// under Screen stays red), as on a target with alpha and in the other
+// renderers, rather than blending with the white. Each tile's lower half is
+// painted first, its upper half left blank.
+TEST_F(RendererGroups, BlendModesOverTheBlankPage)
+{
+    const std::vector<const char*> modes(std::begin(paintingModes), std::end(paintingModes));
+    for (const BlendTarget& t : blendTargets)
+    {
+        if (t.alpha)
+            continue;
+        const std::string name = std::string("blank-") + t.name;
+        const std::string path = Path(name + ".pdf");
+        WriteBytes(path, PaintingPage(t.space, false, modes, true));
+        std::string check;
+        ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, t.space, false);
+        ours.Write(Path(name + "-ours.pam"), false, GetColorModel(t.space) == ColorModel::CMYK);
+        const std::string mupdf = Path(name + "-mupdf.pam");
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(t.mutool) + " -o '" + mupdf +
+                                             "' '" + path + "' 1 2>/dev/null"));
+        CompareTiles(ours, Testing::ReadPNM(mupdf), modes, std::string(t.name) + " against mutool");
+        if (t.pdftoppm == nullptr)
+            continue;
+        const std::string poppler = Path(name + "-poppler");
+        ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 " + std::string(t.pdftoppm) + " -singlefile '" + path +
+                                             "' '" + poppler + "'"));
+        // As over a painted page (BlendModesApplyToEveryPainting).
+        std::vector<std::string> skipped = {"nested", "knockout"};
+        if (GetColorModel(t.space) == ColorModel::Gray)
+            skipped.push_back("group");
+        CompareTiles(ours, Testing::ReadPNM(poppler + (GetColorModel(t.space) == ColorModel::Gray ? ".pgm" : ".ppm")),
+                     modes, std::string(t.name) + " against pdftoppm", skipped);
+    }
+}
+
+// The page's annotations lie in its group too: on a target without alpha an
+// appearance painting under a blend mode blends with the page's content
+// where there is some and with a clear backdrop where the page is blank, as
+// pdftoppm and Ghostscript draw it (mutool blends an annotation with the
+// white beneath a blank page). The page: a colour over its upper half; the
+// appearance: another under Screen over the left half, and a form painting
+// a third under Difference over the right half.
+TEST_F(RendererGroups, AnnotationsBlendOverTheBlankPage)
+{
+    for (const BlendTarget& t : blendTargets)
+    {
+        if (t.alpha)
+            continue;
+        const Palette c = PaletteOf(t.space);
+        COS::Testing::PdfBuilder pdf;
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 40 20] /Contents 4 0 R /Resources << >> "
+                   "/Annots [5 0 R] >>");
+        pdf.Add(4, Testing::StreamObject("", c.Fill(c.backdrop1) + "0 10 40 10 re f"));
+        pdf.Add(5, "<< /Type /Annot /Subtype /Square /F 4 /Rect [0 0 40 20] /AP << /N 6 0 R >> >>");
+        pdf.Add(6, Form("/BBox [0 0 40 20] /Resources << /ExtGState << /S << /BM /Screen >> >> "
+                        "/XObject << /D 7 0 R >> >>",
+                        "/S gs " + c.Fill(c.source1) + "0 0 20 20 re f /D Do"));
+        pdf.Add(7, Form("/BBox [0 0 40 20] /Resources << /ExtGState << /D << /BM /Difference >> >> >>",
+                        "/D gs " + c.Fill(c.source2) + "20 0 20 20 re f"));
+        pdf.StartXRef(pdf.Table("/Size 8 /Root 1 0 R"));
+        const std::string path = Path(std::string("annotation-blend-") + t.name + ".pdf");
+        WriteBytes(path, pdf.bytes);
+        std::string check;
+        ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+
+        const Core::Ptr core = OpenCore(path);
+        Page page(core, core->m_Pages.at(0));
+        Testing::RenderedPage ours;
+        ours.width = 40;
+        ours.height = 20;
+        ours.depth = Renderer::BytesPerPixel(t.space, false);
+        ours.pixels.resize(40 * 20 * ours.depth);
+        page.Render(ours.pixels.data(), 40, 20, t.space, {}, false, 0, RectAltUS(0, 0, 40, 20),
+                    RectAltUS(0, 0, 40, 20), page.GetRotation(), Renderer::NoAdjustment, Renderer::Options(), true,
+                    nullptr, nullptr);
+        const bool cmyk = GetColorModel(t.space) == ColorModel::CMYK;
+        const std::string peer = Path(std::string("annotation-blend-") + t.name + "-peer");
+        if (cmyk)
+            ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pamcmyk32 -r72 -o '" + peer +
+                                                 ".pam' '" + path + "'"));
+        else
+            ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 " + std::string(t.pdftoppm) + " -singlefile '" +
+                                                 path + "' '" + peer + "'"));
+        const Testing::RenderedPage theirs = Testing::ReadPNM(
+            peer + (cmyk ? ".pam" : GetColorModel(t.space) == ColorModel::Gray ? ".pgm" : ".ppm"));
+        ASSERT_EQ(ours.pixels.size(), theirs.pixels.size()) << t.name;
+        // The centre of each quarter (rows top first): over the colour or
+        // the blank page, under Screen or Difference.
+        for (const int x : {10, 30})
+            for (const int y : {5, 15})
+                for (std::uint32_t k = 0; k < ours.depth; ++k)
+                {
+                    const std::size_t at = (std::size_t(y) * 40 + std::size_t(x)) * ours.depth + k;
+                    EXPECT_NEAR(ours.pixels[at], theirs.pixels[at], 3)
+                        << t.name << " at " << x << ", " << y << ", component " << k;
+                }
     }
 }
 

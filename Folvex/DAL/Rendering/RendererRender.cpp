@@ -13,6 +13,8 @@
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
 #include "Folvex/DAL/Core/ResourceView.h"
+#include "Folvex/DAL/Rendering/BlendModesInUse.h"
+#include "Folvex/DAL/Rendering/PageGroup.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
@@ -186,6 +188,13 @@ void Renderer::Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesD
         ~ForgetReduced() { cache.Clear(); }
     } const forgetReduced{m_ReducedJpegs};
     const ShadingRampCache::Call ramps(m_ShadingRamps);
+    // The first drawing into a target without alpha is the page, an
+    // isolated group over the background: where its content paints under a
+    // blend mode, it paints into a layer of its own, composited once when
+    // the call ends (later calls paint over the result as it stands).
+    const bool first = m_RenderCalls++ == 0;
+    const PageGroup pageGroup(*this, first && !m_HasAlpha &&
+                                         BlendModesInUse(core->m_Document, resources, &m_LoadedForDrawing));
 
     try
     {
