@@ -332,7 +332,7 @@ void SwapAssigned(A& left, B& right)
 } // namespace Vantrelle
 
 // A call spelled std::swap, std::min, std::max, std::minmax or std::clamp
-// with a member and plain values would deduce two types for one parameter
+// with members and plain values (a member in any place) would deduce two types for one parameter
 // type of the standard templates, where the plain type compiles; these take
 // the member as its plain value, so that such a call means what it means for
 // the plain type. (A list of values in braces cannot mix the two.)
@@ -397,6 +397,47 @@ const T& clamp(const Vantrelle::Folvex::ADP::AssignedValue<T, E>& value, const T
 {
     const T& plain = value;
     return plain < low ? low : high < plain ? high : plain;
+}
+
+template <class T, class E>
+const T& clamp(const T& value, const Vantrelle::Folvex::ADP::AssignedValue<T, E>& low, const T& high)
+{
+    const T& plain = low;
+    return std::clamp(value, plain, high);
+}
+
+template <class T, class E>
+const T& clamp(const T& value, const T& low, const Vantrelle::Folvex::ADP::AssignedValue<T, E>& high)
+{
+    const T& plain = high;
+    return std::clamp(value, low, plain);
+}
+
+template <class T, class E>
+const T& clamp(const Vantrelle::Folvex::ADP::AssignedValue<T, E>& value,
+               const Vantrelle::Folvex::ADP::AssignedValue<T, E>& low, const T& high)
+{
+    const T& plain = value;
+    const T& bound = low;
+    return std::clamp(plain, bound, high);
+}
+
+template <class T, class E>
+const T& clamp(const Vantrelle::Folvex::ADP::AssignedValue<T, E>& value, const T& low,
+               const Vantrelle::Folvex::ADP::AssignedValue<T, E>& high)
+{
+    const T& plain = value;
+    const T& bound = high;
+    return std::clamp(plain, low, bound);
+}
+
+template <class T, class E>
+const T& clamp(const T& value, const Vantrelle::Folvex::ADP::AssignedValue<T, E>& low,
+               const Vantrelle::Folvex::ADP::AssignedValue<T, E>& high)
+{
+    const T& lower = low;
+    const T& upper = high;
+    return std::clamp(value, lower, upper);
 }
 
 } // namespace std

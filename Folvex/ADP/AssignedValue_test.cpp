@@ -312,6 +312,9 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
                             return to_string(std::max(m, 2.0)) + to_string(std::max(9.0, m)) +
                                    to_string(std::min(m, 2.0)) + to_string(std::min(9.0, m)) +
                                    to_string(std::clamp(m, 0.0, 1.0)) + to_string(std::clamp(m, 0.0, 5.0)) +
+                                   to_string(std::clamp(1.0, m, 9.0)) + to_string(std::clamp(9.0, 0.0, m)) +
+                                   to_string(std::clamp(m, m, 9.0)) + to_string(std::clamp(m, 0.0, m)) +
+                                   to_string(std::clamp(1.0, m, m)) +
                                    to_string(std::minmax(m, 2.0).first) + to_string(std::minmax(9.0, m).second);
                         }),
          Caller<double>("std::swap with a plain value", true,

@@ -41,7 +41,7 @@ void WriteCert(const X& self, COS::Object& out)
 {
     if (self.Cert.empty())
         return;
-    if (self.CertIsString && self.Cert.size() == 1)
+    if (self.CertIsString && self.Cert.AsRead() && self.Cert.size() == 1)
         out.dictItems.Set("Cert", MakeString(self.Cert.front()));
     else
         out.dictItems.Set("Cert", MakeArrayOfString(self.Cert));

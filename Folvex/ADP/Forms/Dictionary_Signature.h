@@ -58,7 +58,8 @@ public:
     AssignedValue<std::string> Contents;  // the signature's bytes, decoded from the file's string
     AssignedValue<std::vector<std::string>> Cert; // the certificate chain
     // Read from a single string rather than an array (a chain of one), and
-    // written back so while Cert holds one certificate.
+    // written back so while Cert is as read; a chain a caller assigns is an
+    // array.
     bool CertIsString = false;
     std::vector<OffsetLength> ByteRange; // the covered ranges, ascending, never overlapping
     AssignedValue<Array_SignatureReferencePtr> Reference;

@@ -108,9 +108,12 @@ TEST_F(Dictionary_SignatureTest, MembersHoldWhatWasRead)
                  read.Prop_AuthType.IsEmpty());
     EXPECT_EQ(read.R->value, 2);
 
-    const Dictionary_Signature single(*document, Parse("<< /Cert (one) >>"));
+    Dictionary_Signature single(*document, Parse("<< /Cert (one) >>"));
     EXPECT_EQ(single.Cert, std::vector<std::string>{"one"});
     EXPECT_TRUE(single.CertIsString);
+    ExpectWritten(single, "<< /Cert (one) >>");
+    single.Cert = std::vector<std::string>{"two"};
+    ExpectWritten(single, "<< /Cert [(two)] >>");
 
     // A new signature filled in by a signer is written in key order.
     Dictionary_Signature made;
