@@ -26,7 +26,16 @@ ClipperLib::cInt clipper_polygons::to_clipper(double pixels)
     const double scaled = pixels * clipper_scale;
     if (!(std::fabs(scaled) < 4611686018427387904.0))
         FOLVEX_THROW(ERR_OUT_OF_RANGE, pixels);
-    return static_cast<ClipperLib::cInt>(std::llround(scaled));
+    // Rounded half away from zero as llround rounds, without its call: the
+    // truncation and the fraction it leaves are exact for every double in
+    // range (same results, faster).
+    ClipperLib::cInt rounded = static_cast<ClipperLib::cInt>(scaled);
+    const double fraction = scaled - static_cast<double>(rounded);
+    if (fraction >= 0.5)
+        ++rounded;
+    else if (fraction <= -0.5)
+        --rounded;
+    return rounded;
 }
 
 void clipper_polygons::add(unsigned cmd, double x, double y)

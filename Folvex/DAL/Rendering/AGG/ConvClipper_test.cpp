@@ -1,6 +1,7 @@
 #include "ConvClipper.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <set>
 #include <string>
@@ -168,6 +169,39 @@ TEST(ConvClipper, RoundsToHundredthsHalfAwayFromZero)
     }
     EXPECT_EQ(xs, (std::set<double>{-10.13, 10.0, 10.13}));
     EXPECT_EQ(ys, (std::set<double>{-10.13, 10.0}));
+}
+
+TEST(ConvClipper, IntegersAreTheCoordinatesRoundedHalfAwayFromZero)
+{
+    // Halves and their neighbours either way, signed zeros, the largest
+    // fractions, magnitudes where doubles leave no fraction, the edge of
+    // Clipper's range, and a spread of values: each integer is llround's.
+    std::vector<double> pixels = {0.0, -0.0, 0.005, -0.005, 0.015, -0.015, 1.125, -1.125, 2.5e-3, 0.49999999999999994e-2,
+                                  1e-300, -1e-300, 45035996273704.96, -45035996273704.96, 90071992547409.92,
+                                  46116860184273879.0, -46116860184273879.0};
+    for (const double half : {0.5, 1.5, 2.5, 1e6 + 0.5, 4503599627370495.5})
+        for (const double sign : {1.0, -1.0})
+        {
+            const double scaled = sign * half;
+            for (const double v : {scaled, std::nextafter(scaled, 0.0), std::nextafter(scaled, 2 * scaled)})
+                pixels.push_back(v / 100.0);
+        }
+    std::uint64_t state = 88172645463325252ull;
+    for (int i = 0; i < 20000; ++i)
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+        pixels.push_back((i % 2 == 0 ? 1.0 : -1.0) * std::pow(10.0, 16.0 * unit - 4.0) * unit);
+    }
+    for (const double p : pixels)
+    {
+        const double scaled = p * clipper_scale;
+        if (!(std::fabs(scaled) < 4611686018427387904.0))
+            continue;
+        EXPECT_EQ(clipper_polygons::to_clipper(p), static_cast<ClipperLib::cInt>(std::llround(scaled))) << p;
+    }
 }
 
 TEST(ConvClipper, GivesEachPolygonAsMoveLinesAndClose)
