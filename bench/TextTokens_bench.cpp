@@ -222,13 +222,16 @@ void BM_PdftotextBbox(benchmark::State& state)
 // A page of n small text objects, each beside a filled box, in rows of 50
 // (a word of four letters in Helvetica 6, then a box of 4 by 4), written
 // once; the page's height grows with n. With two colours, each object is
-// red or blue in turn (a colour operator before each).
+// red or blue in turn (a colour operator before each); with states, each
+// object first sets a graphics state of its own (a gs before each, as
+// generated pages set their opacity).
 const long c_PerRow = 50;
 
-std::string ObjectsPageInput(long n, bool twoColours = false)
+std::string ObjectsPageInput(long n, bool twoColours = false, bool states = false)
 {
-    const std::string path =
-        (WorkDir() / ("objects-" + std::to_string(n) + (twoColours ? "-two-colours" : "") + ".pdf")).string();
+    const std::string path = (WorkDir() / ("objects-" + std::to_string(n) + (twoColours ? "-two-colours" : "") +
+                                           (states ? "-states" : "") + ".pdf"))
+                                 .string();
     if (boost::filesystem::exists(path))
         return path;
     const long rows = (n + c_PerRow - 1) / c_PerRow;
@@ -238,6 +241,8 @@ std::string ObjectsPageInput(long n, bool twoColours = false)
         std::string word;
         for (long k = i; word.size() < 4; k /= 26)
             word += static_cast<char>('a' + k % 26);
+        if (states)
+            content += "/GS0 gs ";
         if (twoColours)
             content += i % 2 == 0 ? "0 0 1 rg " : "1 0 0 rg ";
         content += "BT /F1 6 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + word + ") Tj ET " +
@@ -246,7 +251,8 @@ std::string ObjectsPageInput(long n, bool twoColours = false)
     std::ofstream(path, std::ios::binary) << PdfOfObjects(
         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(20 + c_PerRow * 24) + " " +
-             std::to_string(20 + rows * 8) + "] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+             std::to_string(20 + rows * 8) + "] /Resources << /Font << /F1 4 0 R >>" +
+             (states ? " /ExtGState << /GS0 << /ca 1 >> >>" : "") + " >> /Contents 5 0 R >>",
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
          "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
     return path;
@@ -300,9 +306,9 @@ long PageRedactAll(const std::string& path, long n)
 void BM_PageOfObjects(benchmark::State& state)
 {
     const long n = state.range(0), call = state.range(1);
-    const std::string path = ObjectsPageInput(n, call == 4);
-    const char* names[] = {"text tokens + chars", "text blocks + glyphs", "redact a band", "redact all, one colour",
-                           "redact all, two colours"};
+    const std::string path = ObjectsPageInput(n, call >= 4, call == 5);
+    const char* names[] = {"text tokens + chars",     "text blocks + glyphs",   "redact a band",
+                           "redact all, one colour", "redact all, two colours", "redact all, a state per object"};
     Figure figure;
     if (MeasureOurs(state, figure, [&] {
             return call == 0   ? PageTokens(path)
@@ -326,7 +332,7 @@ BENCHMARK(BM_RedactAndSave)->Apply(Once);
 BENCHMARK(BM_LongString)->Arg(256)->Arg(512)->Arg(1024)->Apply(Once);
 // Four times the objects, at most six times the time: every call costs in
 // proportion to the page.
-BENCHMARK(BM_PageOfObjects)->ArgsProduct({{1000, 4000, 16000}, {0, 1, 2, 3, 4}})->Apply(Once);
+BENCHMARK(BM_PageOfObjects)->ArgsProduct({{1000, 4000, 16000}, {0, 1, 2, 3, 4, 5}})->Apply(Once);
 
 // How many times the redacted word is left in the saved file's text, by
 // pdftotext: the first line of each page starts with it, the others keep

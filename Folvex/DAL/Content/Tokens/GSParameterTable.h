@@ -107,6 +107,15 @@ inline const Row kRows[] = {
     {GSParameters::GSParamSmoothness, "GSParamSmoothness", {ADP::Content::OperatorType_Null}, {"SM", nullptr}},
 };
 
+// The row of the parameter's bit; null for a bit of no row.
+inline const Row* RowOf(std::uint64_t bit)
+{
+    for (const Row& row : kRows)
+        if (row.bit == bit)
+            return &row;
+    return nullptr;
+}
+
 // The parameters each reading operator reads.
 struct Reader
 {

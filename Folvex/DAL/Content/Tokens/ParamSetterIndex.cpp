@@ -180,6 +180,12 @@ std::int32_t ParamSetterIndex::Next(const Answers& answers, std::int32_t o)
     const GSParameterTable::Row* r = answers.row;
     if (r == nullptr)
         return op.m_Type == answers.type ? o : previous;
+    if (answers.gsOnly) {
+        std::uint64_t bits = 0;
+        const bool sets = op.m_Type == ADP::Content::OperatorType_gs &&
+                          GSSets(static_cast<const ADP::Content::Operator_gs&>(op).m_Name, bits) && (bits & r->bit) != 0;
+        return sets ? o : previous;
+    }
     if ((ParametersSetBy(op.m_Type) & r->bit) != 0)
         return o;
     if (op.m_Type == ADP::Content::OperatorType_gs && RowHasKeys(*r)) {
@@ -312,6 +318,17 @@ bool ParamSetterIndex::PassesEnclosingQ(const OpConstIt& from, const OpConstIt& 
 
 ParamSetterIndex::OpIt ParamSetterIndex::FindType(const OpIt& at, ADP::Content::OperatorType type)
 {
+    return FindOther(at, nullptr, type);
+}
+
+ParamSetterIndex::OpIt ParamSetterIndex::FindGS(const OpIt& at, const GSParameterTable::Row& row)
+{
+    return FindOther(at, &row, ADP::Content::OperatorType_gs);
+}
+
+ParamSetterIndex::OpIt ParamSetterIndex::FindOther(const OpIt& at, const GSParameterTable::Row* gsRow,
+                                                   ADP::Content::OperatorType type)
+{
     ADP::Content::Operators& ops = m_Content.GetOperators();
     if (ops.empty())
         return ops.end();
@@ -320,11 +337,13 @@ ParamSetterIndex::OpIt ParamSetterIndex::FindType(const OpIt& at, ADP::Content::
         FOLVEX_THROW(ERR_INCONSISTENCY);
     Answers* answers = nullptr;
     for (std::size_t i = std::size(GSParameterTable::kRows); i < m_Answers.size(); ++i)
-        if (m_Answers[i].type == type)
+        if (m_Answers[i].row == gsRow && m_Answers[i].type == type)
             answers = &m_Answers[i];
     if (answers == nullptr) {
         m_Answers.emplace_back();
         answers = &m_Answers.back();
+        answers->row = gsRow;
+        answers->gsOnly = gsRow != nullptr;
         answers->type = type;
     }
     const std::int32_t setter = Answer(*answers, o);

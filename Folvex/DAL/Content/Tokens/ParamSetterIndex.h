@@ -9,7 +9,9 @@
 // The answers before the first change since they were worked out stay; the
 // pass goes on from there, up to the position asked about, at the next
 // search, and only for the parameter (or type) searched for. A gs whose ExtGState cannot be looked up answers as the walk does
-// when the walk reaches it: the walk itself is run from there.
+// when the walk reaches it: the walk itself is run from there. The searches
+// by gs alone (the undercolour-removal and black-generation functions) pass
+// such a gs as setting nothing, as their walk does.
 //
 // The same pass keeps the transformation after each position, as the replay
 // of q, Q and cm from the start (TransformationBefore) has it there, so that
@@ -53,6 +55,10 @@ public:
     // The last operator of the type at or before at, at the level of at;
     // the end of the list when none.
     OpIt FindType(const OpIt& at, ADP::Content::OperatorType type);
+    // The last gs at or before at, at the level of at, whose ExtGState sets
+    // the row's parameter; a gs whose ExtGState cannot be looked up sets
+    // nothing. The end of the list when none.
+    OpIt FindGS(const OpIt& at, const GSParameterTable::Row& row);
 
     // The matrix in force before the operator at position (the end: after
     // the last operator), as TransformationBefore replays it.
@@ -78,11 +84,12 @@ public:
 private:
     static constexpr std::int32_t None = -1;
 
-    // The answers of one search: for a row of the table, or (row null) for
-    // an operator type.
+    // The answers of one search: for a row of the table (by its setters
+    // and gs, or by gs alone), or (row null) for an operator type.
     struct Answers
     {
         const GSParameterTable::Row* row = nullptr;
+        bool gsOnly = false;
         ADP::Content::OperatorType type = ADP::Content::OperatorType_Null;
         // Positions whose answers hold: ordinals 0 to valid - 1 (at most
         // m_Valid).
@@ -90,6 +97,8 @@ private:
         std::vector<std::int32_t> setter; // per position: its ordinal, or None
     };
 
+    // FindType (row null) or FindGS (type gs), each from its own answers.
+    OpIt FindOther(const OpIt& at, const GSParameterTable::Row* gsRow, ADP::Content::OperatorType type);
     // The ordinal of the node when its answers hold, else None.
     std::int32_t Ordinal(const OpConstIt& position) const;
     // Works the answers out from the first position that does not hold up
@@ -124,7 +133,7 @@ private:
     std::vector<std::int32_t> m_OpenQ;
     // Per position: the transformation after it.
     std::vector<DecomposedMatrixC2US::MatrixType> m_After;
-    std::vector<Answers> m_Answers; // per row of the table, then per type asked
+    std::vector<Answers> m_Answers; // per row of the table, then per type or gs row asked
     struct GSEntry
     {
         bool found;

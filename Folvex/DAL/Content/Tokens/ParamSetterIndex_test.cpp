@@ -4,17 +4,22 @@
 // missing ExtGState, a Q without its q), and again after every change of a
 // long run of insertions, erasures, replacements and undos; and so do the
 // transformation it keeps, against the replay of the list from its start,
-// and the open q it keeps, against the walk back between any two positions.
+// the open q it keeps, against the walk back between any two positions, and
+// the undercolour-removal and black-generation functions it finds, against
+// the walk back over every earlier gs.
 #include "Folvex/DAL/Content/Tokens/ParamSetterIndex.h"
 
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/ContentTesting.h"
 #include "Folvex/DAL/Content/Text/TextTesting.h"
 #include "Folvex/DAL/Content/TransformationBefore.h"
@@ -26,17 +31,27 @@ namespace DAL {
 namespace {
 
 const char* const kPage =
-    "q 1 0 0 1 5 5 cm 2 0 0 2 1 1 cm 2 w /LW3 gs BT /F1 9 Tf 1 Tc (a) Tj /FontGS gs 12 TL (b) Tj ET Q "
-    "/Gone gs 0 0 1 rg q q 3 w 0 0 1 1 re f Q BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q Q 4 w 0.5 0 0 0.5 3 3 cm Q "
-    "1 2 frob 0.5 g /CS0 cs 0.2 sc BT /F1 10 Tf 2 Tz 0 -12 Td (c) Tj T* 3 Ts (d) Tj ET "
+    "/U1 gs q 1 0 0 1 5 5 cm 2 0 0 2 1 1 cm 2 w /LW3 gs BT /F1 9 Tf 1 Tc (a) Tj /FontGS gs 12 TL (b) Tj ET /B2 gs "
+    "(b) Tj Q /Gone gs 0 0 1 rg q q 3 w /U3 gs 0 0 1 1 re f Q BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q Q 4 w "
+    "0.5 0 0 0.5 3 3 cm Q /Both gs 1 2 frob 0.5 g /CS0 cs 0.2 sc /Gone gs BT /F1 10 Tf 2 Tz 0 -12 Td (c) Tj T* 3 Ts "
+    "(d) Tj ET /U2 gs /B1 gs 0 0 1 1 re f /Bad gs 0 0 1 1 re f /LW3 gs 0 0 1 1 re f "
     "q /Other gs 1 j 0 0.3 -0.7 1 0 9 cm 0 0 5 5 re S [1 2] 0 d 0 0 re f q 1 0 0 1 7 0 cm /F1 3 Tf BT (e) Tj ET";
 
+// Undercolour removal and black generation as functions (objects 6 to 8)
+// and as /Default, both forms in one state, and a name no state may give.
 const char* const kResources =
     "/Font << /F1 5 0 R >> /ExtGState << /LW3 << /LW 3 >> /Other << /CA 0.5 /LJ 2 >> "
-    "/FontGS << /Font [5 0 R 14] /LW 1 >> >> /ColorSpace << /CS0 /DeviceGray >>";
+    "/FontGS << /Font [5 0 R 14] /LW 1 >> /U1 << /UCR 6 0 R /ca 1 >> /U2 << /UCR2 /Default >> "
+    "/U3 << /UCR2 7 0 R /BG 8 0 R >> /B1 << /BG2 /Default >> /B2 << /BG2 7 0 R >> "
+    "/Both << /UCR 6 0 R /UCR2 7 0 R /BG 8 0 R /BG2 /Default >> /Bad << /UCR2 /Other /BG2 /Other >> >> "
+    "/ColorSpace << /CS0 /DeviceGray >>";
 
-const char* const kInserted[] = {"q", "Q", "2 w", "/LW3 gs", "/Gone gs", "/FontGS gs", "1 0 0 1 1 1 cm", "BT",
-                                 "ET", "0 g", "5 Tc", "/F1 3 Tf", "0 0 1 1 re", "f", "(x) Tj", "1 2 frob"};
+const char* const kFunction = "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>";
+
+const char* const kInserted[] = {"q",      "Q",      "2 w",    "/LW3 gs", "/Gone gs",       "/FontGS gs",
+                                 "/U1 gs", "/U2 gs", "/U3 gs", "/B1 gs",  "/B2 gs",         "/Both gs",
+                                 "/Bad gs", "BT",    "ET",     "0 g",     "1 0 0 1 1 1 cm", "5 Tc",
+                                 "/F1 3 Tf", "f",    "(x) Tj", "1 2 frob", "0 0 1 1 re"};
 
 class ParamSetterIndexTest : public Testing::TokenTest
 {
@@ -115,6 +130,72 @@ protected:
         return false;
     }
 
+    // The undercolour-removal (or black-generation) function in force at
+    // the operator, as the walk back over every earlier gs of its level
+    // found it (a gs naming no ExtGState sets nothing): the gs it stopped
+    // at, or the error; the function in function.
+    std::string WalkColorFunction(Content::OpIt op, bool undercolorRemoval, ADP::FunctionPtr& function)
+    {
+        function = ADP::FunctionPtr();
+        const ADP::Dictionary_ResourcePtr resources = m_Content->GetResources();
+        if (resources.IsEmpty())
+            return "none";
+        Content::OpIt where = op;
+        for (;;) {
+            where = LastOfType(ADP::Content::OperatorType_gs, where);
+            if (where == m_Content->GetOperators().end())
+                return "none";
+            const auto& states = resources->extGState.values;
+            const auto found = states.find(static_cast<const ADP::Content::Operator_gs*>(*where)->m_Name);
+            if (found == states.end() || found->second.IsEmpty())
+                continue;
+            const ADP::Dictionary_GraphicsStateParameter& gs = *found->second;
+            const ADP::FunctionPtr& function2 = undercolorRemoval ? gs.UCR2_Function : gs.BG2_Function;
+            const ADP::NamePtr& name2 = undercolorRemoval ? gs.UCR2_Name : gs.BG2_Name;
+            const ADP::FunctionPtr& function1 = undercolorRemoval ? gs.UCR : gs.BG;
+            const std::string at = std::to_string(std::distance(m_Content->GetOperators().begin(), where));
+            if (!function2.IsEmpty()) {
+                function = function2;
+                return at;
+            }
+            if (!name2.IsEmpty())
+                return name2->value == "Default" ? at : GetErrorCodeString(ERR_PDF_SYNTAX);
+            if (!function1.IsEmpty()) {
+                function = function1;
+                return at;
+            }
+        }
+    }
+
+    // Every operator: the undercolour-removal and black-generation
+    // functions of a token there against the walk; what the walk found
+    // ("none", "function", "default" or the error).
+    std::set<std::string> CompareColorFunctions()
+    {
+        std::set<std::string> kinds;
+        const std::size_t n = m_Content->GetOperators().size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (*At(i) == nullptr)
+                continue;
+            const Testing::PlainPathToken token(Token::Type::Vector, m_Core, m_Content, At(i));
+            for (const bool undercolorRemoval : {true, false}) {
+                ADP::FunctionPtr indexed, walked;
+                const std::string found = Outcome([&] {
+                    Content::OpIt where;
+                    indexed = undercolorRemoval ? token.GetUCR(where) : token.GetBG(where);
+                    return where;
+                });
+                EXPECT_EQ(found, WalkColorFunction(At(i), undercolorRemoval, walked))
+                    << (undercolorRemoval ? "UCR" : "BG") << " at " << i << ": " << Ops();
+                EXPECT_TRUE(indexed.IsEmpty() ? walked.IsEmpty() : indexed.IsSameObject(walked))
+                    << (undercolorRemoval ? "UCR" : "BG") << " function at " << i << ": " << Ops();
+                const bool position = !found.empty() && std::isdigit(static_cast<unsigned char>(found[0]));
+                kinds.insert(!position ? found : walked.IsEmpty() ? "default" : "function");
+            }
+        }
+        return kinds;
+    }
+
     // Every position (the end too) and every parameter: the indexed search
     // against the walk; the number of answers compared.
     std::size_t CompareAll(const Token& token)
@@ -163,17 +244,21 @@ protected:
 
 TEST_F(ParamSetterIndexTest, AnswersAsTheWalkOverAVariedPage)
 {
-    Open(kPage, kResources, {Testing::FontObject()});
+    Open(kPage, kResources, {Testing::FontObject(), kFunction, kFunction, kFunction});
     ASSERT_GT(m_Content->GetOperators().size(), 45u);
     const auto token = TokenAt(0);
     EXPECT_GT(CompareAll(*token), 2000u);
+    // The page holds every case of the functions' search.
+    EXPECT_EQ(CompareColorFunctions(),
+              (std::set<std::string>{"none", "function", "default", GetErrorCodeString(ERR_PDF_SYNTAX)}));
     // Asked again: the answers kept are the same.
     CompareAll(*token);
+    CompareColorFunctions();
 }
 
 TEST_F(ParamSetterIndexTest, AnswersAsTheWalkAfterEveryChange)
 {
-    Open(kPage, kResources, {Testing::FontObject()});
+    Open(kPage, kResources, {Testing::FontObject(), kFunction, kFunction, kFunction});
     const auto token = TokenAt(0);
     Content::Operators& ops = m_Content->GetOperators();
     std::mt19937 random(79);
@@ -227,12 +312,17 @@ TEST_F(ParamSetterIndexTest, AnswersAsTheWalkAfterEveryChange)
                 const Content::OpIt probe = At(random() % ops.size());
                 const GSParameterTable::Row& row = GSParameterTable::kRows[random() % std::size(GSParameterTable::kRows)];
                 Outcome([&] { return token->GetParamChangingOp(probe, row.bit); });
+                const Testing::PlainPathToken there(Token::Type::Vector, m_Core, m_Content, probe);
+                Content::OpIt where;
+                Outcome([&] { return k % 2 == 0 ? (there.GetUCR(where), where) : (there.GetBG(where), where); });
             }
             continue;
         }
         CompareAll(*token);
+        CompareColorFunctions();
     }
     CompareAll(*token);
+    CompareColorFunctions();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Folvex/COS/ColorSpaceNames.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Content/Tokens/ParamSetterIndex.h"
 #include "Folvex/DAL/Content/Tokens/PathToken.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
 #include "Folvex/DAL/Core/Initialization.h"
@@ -170,41 +171,46 @@ ADP::ColorSpacePtr PathToken::GetFillColor(OpIt& spaceAt, OpIt& colourAt, std::v
 
 ADP::FunctionPtr PathToken::FindColorFunction(OpIt& where, bool undercolorRemoval) const
 {
-    const OpIt end = m_Content->GetOperators().end();
+    Content::Operators& ops = m_Content->GetOperators();
+    const OpIt end = ops.end();
     const ADP::Dictionary_ResourcePtr resources = m_Content->GetResources();
-    if (resources.IsEmpty()) {
+    if (resources.IsEmpty() || m_Op == ops.begin()) {
         where = end;
         return ADP::FunctionPtr();
     }
-    where = m_Op;
-    for (;;) {
-        if (!FindLastOpSameContext(OperatorType_gs, where)) {
-            where = end;
+    // The nearest gs of the level that sets the function, from the content's
+    // index: the gs the walk back over every earlier gs stops at, a gs
+    // naming no ExtGState passed as setting nothing.
+    const GSParameterTable::Row* row =
+        GSParameterTable::RowOf(undercolorRemoval ? GSParamUndercolorRemoval : GSParamBlackGeneration);
+    if (row == nullptr)
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    where = m_Content->GetParamSetterIndex().FindGS(std::prev(m_Op), *row);
+    if (where == end)
+        return ADP::FunctionPtr();
+    const Operator* op = *where;
+    if (op == nullptr)
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    if (op->m_Type != OperatorType_gs)
+        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<unsigned int>(op->m_Type));
+    const auto& states = resources->extGState.values;
+    const auto found = states.find(static_cast<const Operator_gs*>(op)->m_Name);
+    if (found == states.end() || found->second.IsEmpty())
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    const ADP::Dictionary_GraphicsStateParameter& gs = *found->second;
+    const ADP::FunctionPtr& function2 = undercolorRemoval ? gs.UCR2_Function : gs.BG2_Function;
+    const ADP::NamePtr& name2 = undercolorRemoval ? gs.UCR2_Name : gs.BG2_Name;
+    const ADP::FunctionPtr& function = undercolorRemoval ? gs.UCR : gs.BG;
+    if (!function2.IsEmpty())
+        return function2;
+    if (!name2.IsEmpty()) {
+        if (name2->value == "Default")
             return ADP::FunctionPtr();
-        }
-        const Operator* op = *where;
-        if (op == nullptr)
-            FOLVEX_THROW(ERR_INCONSISTENCY);
-        if (op->m_Type != OperatorType_gs)
-            FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<unsigned int>(op->m_Type));
-        const auto& states = resources->extGState.values;
-        const auto found = states.find(static_cast<const Operator_gs*>(op)->m_Name);
-        if (found == states.end() || found->second.IsEmpty())
-            continue;
-        const ADP::Dictionary_GraphicsStateParameter& gs = *found->second;
-        const ADP::FunctionPtr& function2 = undercolorRemoval ? gs.UCR2_Function : gs.BG2_Function;
-        const ADP::NamePtr& name2 = undercolorRemoval ? gs.UCR2_Name : gs.BG2_Name;
-        const ADP::FunctionPtr& function = undercolorRemoval ? gs.UCR : gs.BG;
-        if (!function2.IsEmpty())
-            return function2;
-        if (!name2.IsEmpty()) {
-            if (name2->value == "Default")
-                return ADP::FunctionPtr();
-            FOLVEX_THROW(ERR_PDF_SYNTAX, name2->value);
-        }
-        if (!function.IsEmpty())
-            return function;
+        FOLVEX_THROW(ERR_PDF_SYNTAX, name2->value);
     }
+    if (function.IsEmpty())
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    return function;
 }
 
 ADP::FunctionPtr PathToken::GetUCR(OpIt& where) const

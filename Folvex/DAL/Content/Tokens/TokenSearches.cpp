@@ -25,14 +25,6 @@ namespace {
 using ADP::Content::OperatorType;
 typedef Token::GSParameter GSParameter;
 
-const GSParameterTable::Row* FindRow(GSParameter p)
-{
-    for (const GSParameterTable::Row& row : GSParameterTable::kRows)
-        if (row.bit == p)
-            return &row;
-    return nullptr;
-}
-
 // Every parameter of the table.
 GSParameter AllParameters()
 {
@@ -197,7 +189,7 @@ bool ExtGStateSets(const ADP::Dictionary_GraphicsStateParameter& gs, GSParameter
 
 Token::OpIt Token::GetParamChangingOp(const OpIt& at, const GSParameter p) const
 {
-    const GSParameterTable::Row* row = FindRow(p);
+    const GSParameterTable::Row* row = GSParameterTable::RowOf(p);
     if (row == nullptr)
         FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned long long>(p));
     // The walk back over the list, answered from the content's index of
