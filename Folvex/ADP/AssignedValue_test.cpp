@@ -912,6 +912,26 @@ protected:
         }
     }
 
+    static bool OverAPlainInteger(const std::string& className, const char* key)
+    {
+        static const std::set<std::string> rows = {"Dictionary_MinimumBitDepth /M", "Dictionary_MinimumScreenSize /M",
+                                                   "Sample /Count",                 "Counted /N",
+                                                   "Metadata /Version",             "Shape /N"};
+        const std::size_t colon = className.rfind("::");
+        const std::string bare = colon == std::string::npos ? className : className.substr(colon + 2);
+        return rows.count(bare + " /" + key) != 0;
+    }
+
+    static bool WritesANumber(const FieldTableProbe& probe, const char* key)
+    {
+        try {
+            const COS::ConstObjectPtr value = probe.Write()->dictItems.Get(key);
+            return value && value->kind == COS::Object::Type::Numeric;
+        } catch (const Bastra::Errors&) {
+            return false;
+        }
+    }
+
     // The objects each class is read from: its default object as it writes
     // it, and that with each value a row names itself.
     std::vector<COS::ObjectPtr> Bases(FieldTableProbeMaker make)
@@ -1071,8 +1091,8 @@ protected:
         std::set<std::pair<std::string, std::string>>& untracked = walked.untracked;
         std::size_t& memberRows = walked.memberRows;
         // Values of every kind, each turned down by the rows that want
-        // another; an empty array last, which a list row leaves to the kept
-        // entries.
+        // another (the real fifth); an empty array last, which a list row
+        // leaves to the kept entries.
         std::vector<COS::ObjectPtr> spoiled;
         for (const char* text :
              {"/Spoiled#20Name", "(spoiled)", "[/x (y) [1]]", "<< /Spoiled 1 >>", "-3.5", "true", "[]"})
@@ -1095,6 +1115,15 @@ protected:
                     std::string byDefault = Written(unset ? *unset : *make(), key);
                     if (!unset && byDefault.compare(0, 9, "(refused ") == 0)
                         byDefault = "(none)";
+                    // A real the row takes and writes as a number, one where
+                    // an integer handle is expected included, is written back
+                    // as read. Rows over a plain integer member (no handle to
+                    // hold the number read) still write the integer.
+                    const Probe real = Parsed(make, With(base, key, spoiled[4]));
+                    if (real && real->IsActive(row) && !real->Kept().Get(key) && WritesANumber(*real, key) &&
+                        !OverAPlainInteger(name, key))
+                        EXPECT_EQ(Written(*real, key), Testing::Text(*spoiled[4]))
+                            << name << " /" << key << " took " << Testing::Text(*spoiled[4]);
                     for (const COS::ObjectPtr& value : spoiled) {
                         const COS::ObjectPtr object = With(base, key, value);
                         Probe untouched = Parsed(make, object);

@@ -94,6 +94,37 @@ TEST_F(ValueClassesTest, BooleansIntegersNamesAndStringsKeepTheirValues)
     }
 }
 
+// An integer read in another form than its decimal text (a real, a sign,
+// leading zeros) is written back as read while it holds the integer read
+// from it, copies included; once it holds another, that integer is written.
+TEST_F(ValueClassesTest, IntegersAreWrittenBackAsReadWhileTheyHoldWhatWasRead)
+{
+    struct Row
+    {
+        const char* read;
+        std::int64_t value;
+    };
+    const Row rows[] = {{"-3.5", -3}, {"-3.", -3}, {"2.99", 2}, {".5", 0}, {"-0.5", 0}, {"-0", 0},
+                        {"+5", 5},    {"007", 7},  {"-07", -7}, {"12", 12}, {"0", 0},     {"-12", -12}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.read);
+        Integer integer(*document, Parse(row.read));
+        EXPECT_EQ(integer.value, row.value);
+        EXPECT_EQ(integer.SaveSerialize()->valueText, row.read);
+        const Integer copy = integer;
+        EXPECT_EQ(copy.SaveSerialize()->valueText, row.read);
+        integer.value = row.value + 1;
+        EXPECT_EQ(integer.SaveSerialize()->valueText, std::to_string(row.value + 1));
+        EXPECT_EQ(copy.SaveSerialize()->valueText, row.read);
+        integer.SetValue(row.value);
+        EXPECT_EQ(integer.SaveSerialize()->valueText, row.read);
+        Integer assigned(row.value);
+        EXPECT_EQ(assigned.SaveSerialize()->valueText, std::to_string(row.value));
+        assigned = copy;
+        EXPECT_EQ(assigned.SaveSerialize()->valueText, row.read);
+    }
+}
+
 TEST_F(ValueClassesTest, NumbersRememberWhetherTheyWereIntegersOrReals)
 {
     struct Row
