@@ -520,6 +520,15 @@ public:
     // space), over its painting routine's rasteriser.
     void DrawPatternType1(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                           const ADP::Stream_Pattern_Type1Ptr& pattern, ADP::ColorSpacePtr& space);
+    // Runs the cell's operators once per tile of the range DrawPatternType1
+    // found (m_PatternTileRange), limited to the area; defaults: each tile
+    // starts with the blend mode Normal and the alphas 1 (the caller
+    // composites the tiles by the mode and alpha in force), else with the
+    // caller's. An uncoloured cell paints the colour in the base space.
+    void DrawPatternTiles(const Options& options, Core& core, const ADP::Dictionary_ResourcePtr& cellResources,
+                          const ADP::Content::Operators& operators, const ADP::Stream_Pattern_Type1& pattern,
+                          Rasterizer& area, const agg::trans_affine& toDevice, bool defaults, bool uncoloured,
+                          const ADP::ColorSpacePtr& base, const std::vector<double>& color);
     // Draws one period of the pattern (its cells placed in pattern space)
     // into an image of about device resolution, then fills the area with it
     // repeated; a period's image that again needs too many tiles fails as

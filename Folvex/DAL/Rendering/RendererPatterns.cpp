@@ -16,6 +16,7 @@
 
 #include "Folvex/ADP/Content/ContentOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Rendering/AGG/BlendModes.h"
 #include "Folvex/DAL/Rendering/Context.h"
 #include "Folvex/DAL/Rendering/CoverageMaskCopy.h"
 #include "Folvex/DAL/Rendering/NestedContent.h"
@@ -352,9 +353,51 @@ void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Diction
                        false, operators);
     const ADP::Dictionary_ResourcePtr cellResources = pattern.Resources.IsEmpty() ? resources : ADP::PlainValue(pattern.Resources);
 
+    // The cell paints with the blend mode and the alphas at their defaults,
+    // and the tiles are painted as one object by the mode and the side's
+    // alpha in force: into a layer of their own, composited once, so that
+    // paintings overlapping within the cell meet there as drawn rather than
+    // each blending with what lies beneath (black where a blue covering a
+    // red under Multiply shows blue). Without a mode or an alpha to apply,
+    // the tiles paint straight onto the target, with the same pixels.
+    const double sideAlpha = stroke ? m_State.m_StrokeAlpha : m_State.m_FillAlpha;
+    if (m_State.m_BlendMode != AGG::comp_normal || m_State.m_FillAlpha < 1.0 || m_State.m_StrokeAlpha < 1.0)
+    {
+        const CoverageMaskScale alpha(*this, DeviceArea(x0, y0, x1 + 1.0, y1 + 1.0), AlphaByte(sideAlpha));
+        PaintAsOneLayer(DeviceArea(x0, y0, x1 + 1.0, y1 + 1.0), [&] {
+            DrawPatternTiles(options, core, cellResources, operators, pattern, area, toDevice, true, uncoloured,
+                             base, color);
+        });
+        return;
+    }
+    DrawPatternTiles(options, core, cellResources, operators, pattern, area, toDevice, false, uncoloured, base, color);
+}
+
+void Renderer::DrawPatternTiles(const Options& options, Core& core, const ADP::Dictionary_ResourcePtr& cellResources,
+                                const ADP::Content::Operators& operators, const ADP::Stream_Pattern_Type1& pattern,
+                                Rasterizer& area, const agg::trans_affine& toDevice, bool defaults, bool uncoloured,
+                                const ADP::ColorSpacePtr& base, const std::vector<double>& color)
+{
+    const int x0 = std::max(area.min_x(), 0);
+    const int y0 = std::max(area.min_y(), 0);
+    const int x1 = std::min(area.max_x(), static_cast<int>(m_Width) - 1);
+    const int y1 = std::min(area.max_y(), static_cast<int>(m_Height) - 1);
+    const double i0 = m_PatternTileRange[0], j0 = m_PatternTileRange[1];
+    const double i1 = m_PatternTileRange[2], j1 = m_PatternTileRange[3];
+    const ADP::Box4& box = pattern.BBox;
+    const double bx0 = std::min(box[0], box[2]), bx1 = std::max(box[0], box[2]);
+    const double by0 = std::min(box[1], box[3]), by1 = std::max(box[1], box[3]);
+
     PatternPaint paint(*this, x0, y0, x1, y1);
     paint.LimitTo(area);
     Context context(*this);
+    if (defaults)
+    {
+        m_State.m_BlendMode = AGG::comp_normal;
+        m_State.m_FillAlpha = 1.0;
+        m_State.m_StrokeAlpha = 1.0;
+        m_State.m_AlphaIsShape = false;
+    }
     m_InPatternTile = true;
     // The cell's own glyph procedures fix their colour or not; the
     // pattern's colour holds for all of them.
@@ -486,7 +529,6 @@ void Renderer::DrawPatternTileImage(const Options& options, Core& core, ADP::Dic
         painter.m_BaseMatrix = fromPattern;
         painter.m_State.m_FillColorSpace = stroke ? m_State.m_StrokeColorSpace : m_State.m_FillColorSpace;
         painter.m_FillPatternColor = stroke ? m_StrokePatternColor : m_FillPatternColor;
-        painter.m_State.m_FillAlpha = stroke ? m_State.m_StrokeAlpha : m_State.m_FillAlpha;
         Rasterizer whole;
         whole.move_to_d(0, 0);
         whole.line_to_d(width, 0);
@@ -504,6 +546,11 @@ void Renderer::DrawPatternTileImage(const Options& options, Core& core, ADP::Dic
     toTile.multiply(agg::trans_affine_scaling(width / xStep, height / yStep));
     if (!IsFinite(toTile) || !area.rewind_scanlines())
         return;
+    // The period's image is painted at alpha 1 and repeated as one object
+    // by the mode and the side's alpha in force, as the tiles painted one
+    // by one are.
+    const CoverageMaskScale alpha(*this, DeviceArea(area.min_x(), area.min_y(), area.max_x() + 1.0, area.max_y() + 1.0),
+                                  AlphaByte(stroke ? m_State.m_StrokeAlpha : m_State.m_FillAlpha));
     agg::scanline_u8 scanline;
     VisitChain([&](auto& chain) {
         typedef typename std::decay<decltype(chain)>::type::color_type Color;

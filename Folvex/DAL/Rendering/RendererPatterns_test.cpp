@@ -3,7 +3,9 @@
 // that cannot be painted.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -195,6 +197,136 @@ TEST_F(RendererPatterns, ShadingPatternsPaintUnderTheirMatrix)
     }
     // Gray rises from black at x 0 to white at x 60 of the page.
     EXPECT_LT(ours.pixels[std::size_t(45) * 80 + 12], ours.pixels[std::size_t(45) * 80 + 40]);
+}
+
+// A tiling pattern is painted as one object: its cell paints with the blend
+// mode and the alphas at their defaults, and the tiles are composited by
+// the mode and the side's alpha in force, so the cell's two overlapping
+// fills meet as drawn (the second covers the first) rather than each
+// blending with what lies beneath, as pdftoppm and Ghostscript draw it
+// (mutool blends each of the cell's paintings by the mode and alpha). The
+// page: a colour over its upper half, then the pattern over the whole page
+// under each state, by fill and by stroke; in gray, RGB and CMYK.
+TEST_F(RendererPatterns, CellsPaintAsOneObjectUnderTheModeAndAlpha)
+{
+    struct Target
+    {
+        const char* name;
+        ColorSpace space;
+        const char* backdrop;
+        const char* first;
+        const char* second;
+    };
+    const Target targets[] = {
+        {"gray", ColorSpace::Gray18, "0.8 g", "0.3 g", "0.6 g"},
+        {"rgb", ColorSpace::SRGB, "1 1 0 rg", "1 0 0 rg", "0 0 1 rg"},
+        {"cmyk", ColorSpace::CMYK, "0 0 0.8 0 k", "0 0.9 0.7 0 k", "0.8 0.5 0 0.1 k"},
+    };
+    const struct
+    {
+        const char* name;
+        const char* state;
+        const char* paint;
+    } rows[] = {
+        {"Normal", "<< >>", "/Pattern cs /P scn 0 0 40 20 re f"},
+        {"Multiply", "<< /BM /Multiply >>", "/Pattern cs /P scn 0 0 40 20 re f"},
+        {"Screen", "<< /BM /Screen >>", "/Pattern cs /P scn 0 0 40 20 re f"},
+        {"ca 0.5", "<< /ca 0.5 >>", "/Pattern cs /P scn 0 0 40 20 re f"},
+        {"Multiply at ca 0.5", "<< /BM /Multiply /ca 0.5 >>", "/Pattern cs /P scn 0 0 40 20 re f"},
+        {"stroke at CA 0.5", "<< /CA 0.5 >>", "/Pattern CS /P SCN 20 w 0 10 m 40 10 l S"},
+    };
+    for (const Target& t : targets)
+        for (const auto& row : rows)
+        {
+            const std::string name = std::string("cell-") + t.name + "-" + std::to_string(&row - rows);
+            const std::string cell = std::string(t.first) + " 0 0 12 20 re f " + t.second + " 6 0 12 20 re f";
+            const std::string path = Path(name + ".pdf");
+            WriteBytes(path, Testing::OnePagePdf(
+                                 "[0 0 40 20]", "<< /Pattern << /P 5 0 R >> /ExtGState << /G 6 0 R >> >>",
+                                 std::string(t.backdrop) + " 0 10 40 10 re f /G gs " + row.paint,
+                                 {Tiling(1, "[0 0 20 20]", 20, 20, cell), row.state}));
+            std::string check;
+            ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+            const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, t.space, false);
+            const bool cmyk = GetColorModel(t.space) == ColorModel::CMYK;
+            const bool gray = GetColorModel(t.space) == ColorModel::Gray;
+            const std::string extension = cmyk ? ".pam" : gray ? ".pgm" : ".ppm";
+            const std::string ghostscript = Path(name + "-gs" + extension);
+            ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=" +
+                                                 std::string(cmyk ? "pamcmyk32" : gray ? "pgmraw" : "ppmraw") +
+                                                 " -r72 -o '" + ghostscript + "' '" + path + "'"));
+            std::vector<std::pair<std::string, Testing::RenderedPage>> peers = {
+                {"Ghostscript", Testing::ReadPNM(ghostscript)}};
+            // pdftoppm (as mutool) paints a patterned stroke opaque, whatever
+            // the stroke's alpha.
+            if (!cmyk && std::string(row.name).find("stroke") == std::string::npos)
+            {
+                const std::string poppler = Path(name + "-poppler");
+                ASSERT_TRUE(COS::Testing::RunCommand(std::string("pdftoppm -r 72 ") + (gray ? "-gray " : "") +
+                                                     "-singlefile '" + path + "' '" + poppler + "'"));
+                peers.emplace_back("pdftoppm", Testing::ReadPNM(poppler + extension));
+            }
+            for (const auto& peer : peers)
+            {
+                const Testing::RenderedPage& theirs = peer.second;
+                ASSERT_EQ(ours.pixels.size(), theirs.pixels.size()) << name << " against " << peer.first;
+                // Each part of a tile (the first fill alone, both, the
+                // second alone), over the colour (row 5) and over the blank
+                // page (row 15), away from the edges.
+                for (const int x : {3, 9, 15, 23, 29, 35})
+                    for (const int y : {5, 15})
+                        for (std::uint32_t k = 0; k < ours.depth; ++k)
+                        {
+                            const std::size_t at = (std::size_t(y) * 40 + std::size_t(x)) * ours.depth + k;
+                            EXPECT_NEAR(ours.pixels[at], theirs.pixels[at], 3)
+                                << t.name << " " << row.name << " against " << peer.first << " at " << x << ", "
+                                << y << ", component " << k;
+                        }
+            }
+        }
+}
+
+// The same cell tiled too finely to run tile by tile (a period of about a
+// pixel over a page of 800 x 500) is painted once into an image of one
+// period, which is repeated as one object: at ca 0.5 each pixel lies half
+// way between the pattern painted under Normal and what lies beneath (the
+// colour over the upper half, the blank page below), and under Multiply it
+// is their product, as for a single painting. (How the other renderers
+// sample a period this fine differs from ours, so the page is held against
+// its own Normal drawing.)
+TEST_F(RendererPatterns, FinelyTiledCellsPaintAsOneObjectUnderTheModeAndAlpha)
+{
+    const char* const states[] = {"<< >>", "<< /ca 0.5 >>", "<< /BM /Multiply >>"};
+    std::vector<Testing::RenderedPage> pages;
+    for (const char* state : states)
+    {
+        const std::string path = Path("fine-" + std::to_string(pages.size()) + ".pdf");
+        WriteBytes(path, Testing::OnePagePdf(
+                             "[0 0 800 500]", "<< /Pattern << /P 5 0 R >> /ExtGState << /G 6 0 R >> >>",
+                             "1 1 0 rg 0 250 800 250 re f /G gs /Pattern cs /P scn 0 0 800 500 re f",
+                             {Tiling(1, "[0 0 20 20]", 20, 20, "1 0 0 rg 0 0 12 20 re f 0 0 1 rg 6 0 12 20 re f",
+                                     "/Matrix [0.06 0 0 0.06 0 0]"),
+                              state}));
+        std::string check;
+        ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        pages.push_back(Testing::RenderPage(OpenCore(path), 0, 72, ColorSpace::SRGB, false));
+        ASSERT_EQ(pages.back().pixels.size(), std::size_t(800 * 500 * 3));
+    }
+    std::size_t half = 0, product = 0;
+    // Rows top first: 50 to 200 over the colour, 300 to 450 blank.
+    for (const int top : {50, 300})
+        for (int y = top; y < top + 150; ++y)
+            for (int x = 50; x < 750; ++x)
+                for (int k = 0; k < 3; ++k)
+                {
+                    const std::size_t at = (std::size_t(y) * 800 + std::size_t(x)) * 3 + std::size_t(k);
+                    const int beneath = top == 50 && k == 2 ? 0 : 255;
+                    const int normal = pages[0].pixels[at];
+                    half += std::abs(pages[1].pixels[at] - (normal + beneath) / 2) > 2 ? 1 : 0;
+                    product += std::abs(pages[2].pixels[at] - normal * beneath / 255) > 2 ? 1 : 0;
+                }
+    EXPECT_EQ(half, 0u);
+    EXPECT_EQ(product, 0u);
 }
 
 class PatternState : public RendererPatterns
