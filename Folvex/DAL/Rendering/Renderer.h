@@ -490,6 +490,10 @@ public:
     {
         boost::shared_array<std::uint8_t> buffer;
         std::uint8_t* rows = nullptr;
+        // The colour space of a group's pixels, where one was made for a
+        // group (its model decides the pixel's size).
+        DAL::ColorSpace space = DAL::ColorSpace::SRGB;
+        bool hasSpace = false;
     };
     // Switches the target to a buffer of the transparency group's model
     // with alpha (rows bottom-up), zero over the group's area (m_GroupArea),
@@ -717,7 +721,8 @@ public:
                              const ADP::Stream_XObject_FormPtr& form, std::uint32_t width, std::uint32_t height,
                              const GroupPlane& group, boost::shared_array<std::uint8_t> softMask, bool knockout);
     // The same for a group buffer and a soft-mask buffer (or null) that the
-    // caller owns.
+    // caller owns; the group buffer holds colours of the best match of the
+    // colour space the group names (the target's where it names none).
     void DrawTransparentForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                              const ADP::Stream_XObject_FormPtr& form, std::uint32_t width, std::uint32_t height,
                              std::uint8_t* group, std::uint8_t* softMask, bool knockout);

@@ -118,6 +118,13 @@ void Renderer::DrawTransparentForm(const Options& options, Core& core, ADP::Dict
     // letting them go.
     GroupPlane plane;
     plane.rows = group;
+    plane.space = m_ColorSpace;
+    plane.hasSpace = true;
+    {
+        ADP::Memory::AutoLockPtr pin(handle);
+        if (!handle->Group.IsEmpty() && !handle->Group->CS.IsEmpty())
+            GetBestCSMatch(handle->Group->CS, plane.space);
+    }
     const boost::shared_array<std::uint8_t> mask =
         softMask != nullptr ? boost::shared_array<std::uint8_t>(softMask, [](std::uint8_t*) {})
                             : boost::shared_array<std::uint8_t>();
@@ -140,9 +147,9 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
     ADP::Memory::AutoLockPtr pin(handle);
     const ADP::Stream_XObject_Form& form = *handle;
     ADP::Memory::AutoLockPtr groupPin(form.Group);
-    // The content was drawn in the best match of the group's space, so its
-    // pixels are read as colours of that match's device space.
-    const ColorSpace groupSpace = GroupSpaceOf(form);
+    // The content was drawn in the space of the group's plane, so its
+    // pixels are read as colours of that space.
+    const ColorSpace groupSpace = group.hasSpace ? group.space : GroupSpaceOf(form);
     const ColorModel targetModel = GetColorModel(m_ColorSpace);
     const ColorModel groupModel = GetColorModel(groupSpace);
     const std::uint32_t targetComponents = Components(targetModel);

@@ -356,6 +356,28 @@ TEST_F(RendererGroups, GroupBuffersOfTheCallerComposite)
                                      group.data(), masked ? mask.data() : nullptr, false);
         EXPECT_EQ(pixels, std::vector<std::uint8_t>(16, masked ? 255 : 0)) << masked;
     }
+    // A buffer the caller made in the model the group names (gray, on an RGB
+    // target) is read in that model, isolated or not.
+    for (const bool isolated : {false, true})
+    {
+        const ADP::Stream_XObject_FormPtr grayForm(new ADP::Stream_XObject_Form());
+        grayForm->Group = ADP::Dictionary_GroupAttributesPtr(new ADP::Dictionary_GroupAttributes());
+        grayForm->Group->S = ADP::Dictionary_GroupAttributes::Subtype::Transparency;
+        grayForm->Group->CS = ADP::ColorSpacePtr(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceGray));
+        if (isolated)
+            grayForm->Group->I = ADP::BooleanPtr(new ADP::Boolean(true));
+        std::vector<std::uint8_t> pixels(16 * 3, 255);
+        Renderer renderer(pixels.data(), 4, 4, ColorSpace::SRGB, {}, false, 0, RectAltUS(0, 0, 4, 4));
+        renderer.Render(core, RectAltUS(0, 0, 4, 4), Bastra::RightAnglesDegs(), Renderer::NoAdjustment,
+                        ADP::Content::Operators(), ADP::Dictionary_ResourcePtr(), Renderer::Options(), nullptr,
+                        nullptr);
+        std::vector<std::uint8_t> gray(4 * 4 * 2, 0);
+        for (std::size_t i = 1; i < gray.size(); i += 2)
+            gray[i] = 255;
+        renderer.DrawTransparentForm(Renderer::Options(), *core, ADP::Dictionary_ResourcePtr(), grayForm, 4, 4,
+                                     gray.data(), nullptr, false);
+        EXPECT_EQ(pixels, std::vector<std::uint8_t>(16 * 3, 0)) << isolated;
+    }
     // The shading pattern's form given a base renderer is the same member.
     const auto templated =
         &Renderer::DrawPatternType2<AGG::pixfmt_alpha_blend_gray, GrayChain::base_type, agg::gray8, int>;

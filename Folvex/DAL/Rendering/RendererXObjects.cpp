@@ -426,7 +426,9 @@ Renderer::GroupPlane Renderer::EnterGroup(const ADP::Stream_XObject_Form& form)
     // or composited beyond it, so the rest of the buffer is never read (the
     // same pixels as a buffer zeroed whole, without clearing a page-sized
     // buffer for every small group).
-    const GroupPlane group = AreaPlane(bytesPerPixel, m_GroupArea);
+    GroupPlane group = AreaPlane(bytesPerPixel, m_GroupArea);
+    group.space = groupSpace;
+    group.hasSpace = true;
     // The paintings of a non-isolated group blend by their modes with what
     // lies beneath the group, the target it is composited onto over that
     // target's own backdrop (those of a knockout group with that alone, as
