@@ -12,7 +12,7 @@ namespace Rendering {
 TargetSave::TargetSave(Renderer& renderer)
     : m_Renderer(renderer), m_ColorSpace(renderer.m_ColorSpace), m_HasAlpha(renderer.m_HasAlpha),
       m_Stride(renderer.m_Stride), m_Buffer(renderer.m_RenderingBuffer.buf()),
-      m_GroupKnockout(renderer.m_GroupKnockout), m_KnockoutContent(renderer.m_KnockoutContent),
+      m_KnockoutContent(renderer.m_KnockoutContent),
       m_GroupBackdrop(renderer.m_GroupBackdrop)
 {
 }
@@ -24,7 +24,6 @@ TargetSave::~TargetSave()
     r.m_ColorSpace = m_ColorSpace;
     r.m_HasAlpha = m_HasAlpha;
     r.m_Stride = m_Stride;
-    r.m_GroupKnockout = m_GroupKnockout;
     r.m_KnockoutContent = m_KnockoutContent;
     r.m_GroupBackdrop.swap(m_GroupBackdrop);
     r.m_RenderingBuffer.attach(m_Buffer, r.m_Width, r.m_Height, m_Stride);

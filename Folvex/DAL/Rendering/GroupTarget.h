@@ -34,7 +34,6 @@ private:
     bool m_HasAlpha;
     std::int32_t m_Stride;
     std::uint8_t* m_Buffer;
-    bool m_GroupKnockout;
     bool m_KnockoutContent;
     std::vector<AGG::backdrop_layer> m_GroupBackdrop;
 };

@@ -716,7 +716,9 @@ public:
     template <class BaseRenderer, class SpanAllocator, class SpanGenerator>
     void ClipAndRender(Rasterizer& outline, BaseRenderer& base, SpanAllocator& allocator, SpanGenerator& generator);
     // Composites a transparency group's plane (the target's size, gray,
-    // RGB or CMYK with alpha, rows bottom-up) onto the target.
+    // RGB or CMYK with alpha, rows bottom-up) onto the target; knockout:
+    // the target is a knockout group's content, which the group knocks out
+    // as one painting of it.
     void DrawTransparentForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                              const ADP::Stream_XObject_FormPtr& form, std::uint32_t width, std::uint32_t height,
                              const GroupPlane& group, boost::shared_array<std::uint8_t> softMask, bool knockout);
@@ -791,7 +793,6 @@ public:
     std::uint32_t m_Height;
     DAL::ColorSpace m_ColorSpace;
     bool m_HasAlpha;
-    bool m_GroupKnockout = false;
     // Whether the content being drawn is that of a knockout group (its own
     // K): its paintings knock out one another within the group.
     bool m_KnockoutContent = false;

@@ -155,7 +155,7 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
     const std::uint32_t targetComponents = Components(targetModel);
     const std::uint32_t groupPixel = Components(groupModel) + 1;
     const std::size_t groupRow = std::size_t(width) * groupPixel;
-    const unsigned op = knockout ? AGG::comp_source_over : static_cast<unsigned>(m_State.m_BlendMode);
+    const unsigned op = static_cast<unsigned>(m_State.m_BlendMode);
     const unsigned cover = CompositingCover(m_State.m_FillAlpha);
 
     // The coverage mask holds the state's soft mask already; another one
@@ -177,10 +177,41 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
         typedef typename std::remove_reference<decltype(chain)>::type::pixfmt_type::blender_type Layout;
         typedef AGG::comp_op_adaptor_f<Layout> Compositor;
         const std::size_t targetBytes = std::remove_reference<decltype(chain)>::type::pixfmt_type::pix_width;
+        chain.format.alpha_is_shape(true);
+        struct ShapeBack
+        {
+            decltype(chain.format)& format;
+            bool shape;
+            ~ShapeBack() { format.alpha_is_shape(shape); }
+        } shapeBack{chain.format, m_StencilShape};
         // Rows bottom-up in memory: buffer row r is the target's row
         // height - 1 - r. source: the row's pixel at the area's left.
         const auto composite = [&](std::uint32_t memoryRow, const std::uint8_t* source) {
             const std::uint32_t y = height - 1 - memoryRow;
+            if (knockout && chain.format.knockout())
+            {
+                // In knockout content the group is one painting: it knocks
+                // out the earlier paintings by its shape (its alpha and the
+                // mask) and blends by its blend mode over the backdrop at
+                // its constant alpha and soft mask (its opacity), as the
+                // format knocks out any painting. (Not plain source-over:
+                // that lost the group's blend mode and, below alpha 1,
+                // mixed it with the paintings it knocks out.)
+                std::uint8_t* target = m_RenderingBuffer.row_ptr(static_cast<int>(y)) + targetBytes * area.x0;
+                const std::uint8_t* coverage = m_CoverageMask.row(y) + area.x0;
+                const std::uint8_t* own =
+                    ownMask ? softMask.get() + std::size_t(height - 1 - y) * width + area.x0 : nullptr;
+                const std::size_t sourceBytes = std::size_t(Layout::num_components) + 1;
+                for (std::uint32_t i = 0; i < areaWidth; ++i, source += sourceBytes, target += targetBytes)
+                {
+                    if (source[Layout::num_components] == 0)
+                        continue;
+                    chain.format.knockout_opacity(own != nullptr ? (cover * own[i] + 127) / 255 : cover);
+                    chain.format.knockout_at(static_cast<int>(area.x0 + i), static_cast<int>(y), target,
+                                             Layout::read(source), coverage[i]);
+                }
+                return;
+            }
             Compositor::blend_span(op, m_RenderingBuffer.row_ptr(static_cast<int>(y)) + targetBytes * area.x0,
                                    source, maskRow(y), cover, areaWidth, m_GroupBackdrop.data(),
                                    static_cast<unsigned>(m_GroupBackdrop.size()), static_cast<int>(area.x0),

@@ -137,6 +137,31 @@ protected:
         return Testing::ReadPNM(out);
     }
 
+    // The page written to name.pdf (qpdf finds it clean), drawn by us, by
+    // mutool (in its colour space `mutool`) and by Ghostscript at 72 dpi in
+    // the model of the space, the three of one size.
+    struct PeerPages
+    {
+        Testing::RenderedPage ours, mutool, ghost;
+    };
+    void DrawBesidePeers(const std::string& name, const std::string& page, ColorSpace space, const char* mutool,
+                         PeerPages& pages)
+    {
+        const std::string path = Path(name + ".pdf");
+        WriteBytes(path, page);
+        std::string check;
+        ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        pages.ours = Testing::RenderPage(OpenCore(path), 0, 72, space, false);
+        pages.ours.Write(Path(name + "-ours.pam"), false, GetColorModel(space) == ColorModel::CMYK);
+        const std::string mupdf = Path(name + "-mupdf.pam");
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(mutool) + " -o '" + mupdf +
+                                             "' '" + path + "' 1 2>/dev/null"));
+        pages.mutool = Testing::ReadPNM(mupdf);
+        ASSERT_EQ(pages.ours.pixels.size(), pages.mutool.pixels.size()) << name;
+        pages.ghost = GhostscriptPage(path, space);
+        ASSERT_EQ(pages.ours.pixels.size(), pages.ghost.pixels.size()) << name;
+    }
+
     // Our page beside the other renderers' pixels of the same model: the
     // pixels off by more than the tolerance away from edges, per renderer.
     // Columns from `ignoredFrom` to `ignoredTo` (pixels) are not compared
@@ -1115,20 +1140,12 @@ TEST_F(RendererGroups, StencilsKnockOutOnlyWhereTheyPaint)
     {
         if (t.alpha)
             continue;
-        const std::string name = std::string("knockout-stencils-") + t.name;
-        const std::string path = Path(name + ".pdf");
-        WriteBytes(path, KnockoutStencilPage(t.space));
-        std::string check;
-        ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
-        const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, t.space, false);
-        ours.Write(Path(name + "-ours.pam"), false, GetColorModel(t.space) == ColorModel::CMYK);
-        const std::string mupdf = Path(name + "-mupdf.pam");
-        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(t.mutool) + " -o '" + mupdf +
-                                             "' '" + path + "' 1 2>/dev/null"));
-        const Testing::RenderedPage reference = Testing::ReadPNM(mupdf);
-        ASSERT_EQ(ours.pixels.size(), reference.pixels.size()) << t.name;
-        const Testing::RenderedPage ghost = GhostscriptPage(path, t.space);
-        ASSERT_EQ(ours.pixels.size(), ghost.pixels.size()) << t.name;
+        PeerPages pages;
+        ASSERT_NO_FATAL_FAILURE(DrawBesidePeers(std::string("knockout-stencils-") + t.name, KnockoutStencilPage(t.space),
+                                                t.space, t.mutool, pages));
+        const Testing::RenderedPage& ours = pages.ours;
+        const Testing::RenderedPage& reference = pages.mutool;
+        const Testing::RenderedPage& ghost = pages.ghost;
         const int modes = int(sizeof knockoutModes / sizeof *knockoutModes);
         for (int row = 0; row < int(sizeof knockoutGroups / sizeof *knockoutGroups) * modes; ++row)
             for (int column = 0; column < int(sizeof knockoutStencils / sizeof *knockoutStencils); ++column)
@@ -1244,6 +1261,75 @@ TEST_F(RendererGroups, ShadingsInKnockoutGroupsPaintAtTheirOpacity)
                         }
                 EXPECT_LE(seam, 2) << what;
             }
+    }
+}
+
+// A group drawn in a knockout group is one painting of it: it knocks out
+// the knockout group's earlier painting where it paints and composites by
+// its own blend mode and constant alpha over the knockout group's backdrop;
+// inside, the group's own (absent) K decides how its paintings meet, so a
+// painting under Multiply in it blends with the group's earlier one, also
+// when a group without K lies between it and the knockout group. Each
+// knockout group paints the second colour over its left two thirds first,
+// then the group. Beside Ghostscript and mutool, in gray, RGB and CMYK,
+// isolated or not.
+const char* const nestedGroups[] = {"group", "group with Multiply content", "group at ca 0.5",
+                                    "group under Multiply", "group inside a group without K"};
+
+std::string NestedGroupPage(ColorSpace space)
+{
+    const Palette c = PaletteOf(space);
+    // Objects from 5 on: the nested groups (plain, with Multiply content),
+    // the group without K holding the earlier painting and a nested group
+    // under Multiply, then the knockout groups.
+    const std::string states = "/ExtGState << /M << /BM /Multiply >> /A << /ca 0.5 >> >> ";
+    std::vector<std::string> objects = {
+        Form("/Group << /S /Transparency >>", c.Fill(c.source1) + "5 5 20 20 re f"),
+        Form("/Group << /S /Transparency >> /Resources << " + states + ">>",
+             c.Fill(c.source1) + "5 5 20 10 re f /M gs " + c.Fill(c.backdrop1) + "10 5 10 20 re f"),
+        Form("/Group << /S /Transparency >> /Resources << " + states + "/XObject << /N 5 0 R >> >>",
+             c.Fill(c.source2) + "0 0 20 30 re f /M gs /N Do"),
+    };
+    const char* const paintings[] = {"/N0 Do", "/N1 Do", "/A gs /N0 Do", "/M gs /N0 Do", "/N2 Do"};
+    const int columns = int(sizeof nestedGroups / sizeof *nestedGroups);
+    const int rows = int(sizeof knockoutGroups / sizeof *knockoutGroups);
+    std::string forms, content;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+        {
+            const std::string name = "K" + std::to_string(row) + "_" + std::to_string(column);
+            forms += "/" + name + " " + std::to_string(5 + int(objects.size())) + " 0 R ";
+            const std::string earlier = column == 4 ? "" : c.Fill(c.source2) + "0 0 20 30 re f ";
+            objects.push_back(Form("/Group << /S /Transparency " + std::string(knockoutGroups[row]) +
+                                       " >> /Resources << " + states +
+                                       "/XObject << /N0 5 0 R /N1 6 0 R /N2 7 0 R >> >>",
+                                   earlier + paintings[column]));
+            content += "q 1 0 0 1 " + std::to_string(30 * column) + " " + std::to_string(30 * (rows - 1 - row)) +
+                       " cm " + c.Fill(c.backdrop1) + "0 0 30 15 re f " + c.Fill(c.backdrop2) + "0 15 30 15 re f /" +
+                       name + " Do Q\n";
+        }
+    return Testing::OnePagePdf("[0 0 " + std::to_string(30 * columns) + " " + std::to_string(30 * rows) + "]",
+                               "<< /XObject << " + forms + ">> >>", content, objects);
+}
+
+TEST_F(RendererGroups, GroupsInKnockoutGroupsAreOnePaintingOfThem)
+{
+    for (const BlendTarget& t : blendTargets)
+    {
+        if (t.alpha)
+            continue;
+        PeerPages pages;
+        ASSERT_NO_FATAL_FAILURE(DrawBesidePeers(std::string("knockout-nested-") + t.name, NestedGroupPage(t.space),
+                                                t.space, t.mutool, pages));
+        for (int row = 0; row < int(sizeof knockoutGroups / sizeof *knockoutGroups); ++row)
+            for (int column = 0; column < int(sizeof nestedGroups / sizeof *nestedGroups); ++column)
+                for (const auto& reference :
+                     {std::make_pair("Ghostscript", &pages.ghost), std::make_pair("mutool", &pages.mutool)})
+                    EXPECT_EQ(Testing::GradientDifferences(Tile(pages.ours, row, column),
+                                                           Tile(*reference.second, row, column), 6),
+                              0u)
+                        << t.name << ": " << nestedGroups[column] << " in a group of " << knockoutGroups[row]
+                        << " beside " << reference.first;
     }
 }
 

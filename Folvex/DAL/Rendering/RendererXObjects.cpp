@@ -400,7 +400,7 @@ void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_Reso
     {
         m_GroupArea = area;
         DrawTransparentForm(options, core, formResources, handle, m_Width, m_Height, group,
-                            m_State.m_SoftMaskBuffer, m_GroupKnockout);
+                            m_State.m_SoftMaskBuffer, m_KnockoutContent);
     }
 }
 
@@ -435,19 +435,19 @@ Renderer::GroupPlane Renderer::EnterGroup(const ADP::Stream_XObject_Form& form)
     // each knocks out the ones before it), as other readers draw them. (A
     // non-isolated group paints in the model of its surroundings.)
     const bool isolated = !form.Group->I.IsEmpty() && form.Group->I->value;
-    if (!isolated)
+    // In knockout content what lies beneath the group is the knockout
+    // group's backdrop alone, not the paintings the group knocks out.
+    if (!isolated && !m_KnockoutContent)
     {
         AGG::backdrop_layer beneath;
         beneath.rows.attach(m_RenderingBuffer.buf(), m_Width, m_Height, m_Stride);
         beneath.alpha = m_HasAlpha;
         m_GroupBackdrop.push_back(beneath);
     }
-    else
+    else if (isolated)
         m_GroupBackdrop.clear();
     m_ColorSpace = groupSpace;
     m_HasAlpha = true;
-    if (!form.Group->K.IsEmpty())
-        m_GroupKnockout = form.Group->K->value;
     // The group's own K decides how its paintings meet one another: those
     // of a knockout group knock out the ones before them, as other readers
     // draw them, where blending them over each other gave another picture.
