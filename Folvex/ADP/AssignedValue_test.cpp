@@ -912,16 +912,6 @@ protected:
         }
     }
 
-    static bool OverAPlainInteger(const std::string& className, const char* key)
-    {
-        static const std::set<std::string> rows = {"Dictionary_MinimumBitDepth /M", "Dictionary_MinimumScreenSize /M",
-                                                   "Sample /Count",                 "Counted /N",
-                                                   "Metadata /Version",             "Shape /N"};
-        const std::size_t colon = className.rfind("::");
-        const std::string bare = colon == std::string::npos ? className : className.substr(colon + 2);
-        return rows.count(bare + " /" + key) != 0;
-    }
-
     static bool WritesANumber(const FieldTableProbe& probe, const char* key)
     {
         try {
@@ -1116,12 +1106,11 @@ protected:
                     if (!unset && byDefault.compare(0, 9, "(refused ") == 0)
                         byDefault = "(none)";
                     // A real the row takes and writes as a number, one where
-                    // an integer handle is expected included, is written back
-                    // as read. Rows over a plain integer member (no handle to
-                    // hold the number read) still write the integer.
+                    // an integer is expected included, is written back as
+                    // read (a plain integer member's row keeps it as read,
+                    // which the loop below checks).
                     const Probe real = Parsed(make, With(base, key, spoiled[4]));
-                    if (real && real->IsActive(row) && !real->Kept().Get(key) && WritesANumber(*real, key) &&
-                        !OverAPlainInteger(name, key))
+                    if (real && real->IsActive(row) && !real->Kept().Get(key) && WritesANumber(*real, key))
                         EXPECT_EQ(Written(*real, key), Testing::Text(*spoiled[4]))
                             << name << " /" << key << " took " << Testing::Text(*spoiled[4]);
                     for (const COS::ObjectPtr& value : spoiled) {

@@ -11,6 +11,7 @@
 #include "Folvex/ADP/Getters.h"
 #include "Folvex/ADP/Makers.h"
 #include "Folvex/COS/NameString.h"
+#include "Folvex/COS/Object.h"
 #include "Folvex/COS/ObjectPtr.h"
 
 namespace Vantrelle {
@@ -43,6 +44,12 @@ struct ValueTraits<M, std::enable_if_t<std::is_integral<M>::value && !std::is_sa
         return GetInteger(document, value, out, strict);
     }
     static COS::ObjectPtr Make(M value) { return MakeInteger(value); }
+    // A number given in another text than the integer's (a real, a sign,
+    // leading zeros) is kept as read while the member holds what was read.
+    static bool InWrittenForm(Document&, const COS::ConstObjectPtr& value, M)
+    {
+        return !value || value->kind != COS::Object::Type::Numeric || IsPlainDecimal(value->valueText);
+    }
 };
 
 template <>

@@ -94,6 +94,17 @@ bool GetBoolean(Document& document, COS::ConstObjectPtr value, bool& output, boo
     return true;
 }
 
+bool IsPlainDecimal(const std::string& text)
+{
+    const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (first == text.size() || (text[first] == '0' && (text.size() > first + 1 || first == 1)))
+        return false;
+    for (std::size_t i = first; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
 bool GetInteger(Document& document, COS::ConstObjectPtr value, signed char& output, bool throwOnError)
 {
     return GetIntegerT(document, value, output, throwOnError);

@@ -31,6 +31,10 @@ class Document;
 // True exactly for the text "true".
 bool GetBoolean(Document& document, COS::ConstObjectPtr value, bool& output, bool throwOnError);
 
+// True for the text an integer is written as: an optional minus sign, then
+// digits without a leading zero ("0" itself, never "-0").
+bool IsPlainDecimal(const std::string& text);
+
 // The integer part of a number (3.7 gives 3, -3.7 gives -3), checked against
 // the range of the output type. The 64-bit outputs take every value; the
 // unsigned one stores the two's-complement bits (-1 reads as 2^64 - 1).

@@ -3,28 +3,12 @@
 #include <boost/make_shared.hpp>
 
 #include "Folvex/ADP/Create.h"
+#include "Folvex/ADP/Getters.h"
 #include "Folvex/COS/ErrorCodes.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
-
-namespace {
-
-// True for the text an integer is written as: an optional minus sign, then
-// digits without a leading zero ("0" itself, never "-0").
-bool IsPlainDecimal(const std::string& text)
-{
-    const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (first == text.size() || (text[first] == '0' && (text.size() > first + 1 || first == 1)))
-        return false;
-    for (std::size_t i = first; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    return true;
-}
-
-} // namespace
 
 Integer::Integer() : CommonProperties(Memory::Swapable::PriorityValue) {}
 

@@ -2,6 +2,7 @@
 // read (a real where an integer is expected, a sign, leading zeros) while no
 // caller changes it, whatever the class; any integer a caller assigns, the
 // one read included, is written as that integer.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Media/Dictionary_MediaOffset.h"
+#include "Folvex/ADP/Media/Dictionary_Media_Criteria.h"
 #include "Folvex/ADP/TypedTesting.h"
 
 namespace Vantrelle {
@@ -64,6 +66,34 @@ Rewrite Through(const std::function<AssignedValue<IntegerPtr>&(C&)>& member)
     };
 }
 
+// The same for a plain integer member.
+template <class C>
+Rewrite Plainly(const std::function<AssignedValue<std::int32_t>&(C&)>& member)
+{
+    return [member](Document& document, const COS::ConstObjectPtr& object, Touch touch) {
+        C typed(document, object);
+        AssignedValue<std::int32_t>& held = member(typed);
+        const std::int32_t read = held;
+        switch (touch) {
+        case Touch::None:
+            break;
+        case Touch::AssignedRead:
+            held = read;
+            break;
+        case Touch::Assigned:
+            held = read + 1;
+            break;
+        case Touch::InPlace: {
+            std::int32_t& plain = held;
+            plain = read + 1;
+            plain = read;
+            break;
+        }
+        }
+        return typed.SaveSerialize();
+    };
+}
+
 struct Row
 {
     const char* label;
@@ -106,6 +136,9 @@ TEST_F(IntegersAsReadTest, ANumberIsWrittenBackAsReadUntilTheCallerAssignsAnInte
          Through<Dictionary_MediaOffset>([](Dictionary_MediaOffset& o) -> AssignedValue<IntegerPtr>& { return o.F; })},
         {"font file Length1", "<< /Length1 @ /Length2 1 /Length3 0 >>", "Length1",
          Through<Stream_FontFile>([](Stream_FontFile& f) -> AssignedValue<IntegerPtr>& { return f.Length1; }), true},
+        {"minimum bit depth M (a plain member)", "<< /Type /MinBitDepth /V 8 /M @ >>", "M",
+         Plainly<Dictionary_MinimumBitDepth>(
+             [](Dictionary_MinimumBitDepth& d) -> AssignedValue<std::int32_t>& { return d.M; })},
     };
     struct Number
     {

@@ -68,7 +68,8 @@ TEST_F(Dictionary_FontDescriptorTest, DefaultsAndValuesKeptAsRead)
         // No FontName: written as the empty name.
         {"<< /Flags 4 >>", "<< /Type /FontDescriptor /FontName / /Flags 4 >>"},
         {"<< /Flags 4294967295 /FontName /F >>", "<< /Type /FontDescriptor /FontName /F /Flags 4294967295 >>"},
-        {"<< /Flags 32.7 /FontName /F >>", "<< /Type /FontDescriptor /FontName /F /Flags 32 >>"},
+        // Flags given as a real are written back as read while unchanged.
+        {"<< /Flags 32.7 /FontName /F >>", "<< /Type /FontDescriptor /FontName /F /Flags 32.7 >>"},
         // An empty CharSet is kept as it was.
         {"<< /Flags 4 /FontName /F /CharSet () >>", "<< /Type /FontDescriptor /FontName /F /Flags 4 /CharSet () >>"},
         // Values of the wrong kind fill no member and stay.
