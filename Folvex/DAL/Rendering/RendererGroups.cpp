@@ -196,7 +196,10 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
                 // its constant alpha and soft mask (its opacity), as the
                 // format knocks out any painting. (Not plain source-over:
                 // that lost the group's blend mode and, below alpha 1,
-                // mixed it with the paintings it knocks out.)
+                // mixed it with the paintings it knocks out.) The group's
+                // alpha stands for its shape: content painted in it below
+                // alpha 1 knocks out only in part (a shape of its own would
+                // need a second plane per group).
                 std::uint8_t* target = m_RenderingBuffer.row_ptr(static_cast<int>(y)) + targetBytes * area.x0;
                 const std::uint8_t* coverage = m_CoverageMask.row(y) + area.x0;
                 const std::uint8_t* own =
