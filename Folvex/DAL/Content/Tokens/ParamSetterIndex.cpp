@@ -135,6 +135,16 @@ std::int32_t ParamSetterIndex::Ordinal(const OpConstIt& position) const
     return found->second;
 }
 
+bool ParamSetterIndex::Unreadable(const std::string& name) const
+{
+    const ADP::Dictionary_ResourcePtr resources = m_Content.GetResources();
+    if (resources.IsEmpty())
+        return false;
+    const auto& states = resources->extGState.values;
+    const auto found = states.find(name);
+    return found != states.end() && !found->second.IsEmpty();
+}
+
 bool ParamSetterIndex::GSSets(const std::string& name, std::uint64_t& bits)
 {
     const auto known = m_GS.find(name);
@@ -142,7 +152,7 @@ bool ParamSetterIndex::GSSets(const std::string& name, std::uint64_t& bits)
         bits = known->second.bits;
         return known->second.found;
     }
-    GSEntry entry{false, 0};
+    GSEntry entry{false, 0, false};
     try {
         const ADP::Dictionary_ResourcePtr resources = m_Content.GetResources();
         if (!resources.IsEmpty()) {
@@ -150,10 +160,11 @@ bool ParamSetterIndex::GSSets(const std::string& name, std::uint64_t& bits)
             entry.found = true;
         }
     } catch (const Bastra::Errors&) {
-        // The walk meets the same failure when it gets here, and reports it.
+        // The walk meets the same failure when it gets here, and reports it;
+        // one of an ExtGState named but not readable stops the searches
+        // that pass a gs naming nothing.
         entry.found = false;
-    } catch (const std::exception&) {
-        entry.found = false;
+        entry.unreadable = Unreadable(name);
     }
     m_GS.emplace(name, entry);
     bits = entry.bits;
@@ -181,9 +192,11 @@ std::int32_t ParamSetterIndex::Next(const Answers& answers, std::int32_t o)
     if (r == nullptr)
         return op.m_Type == answers.type ? o : previous;
     if (answers.gsOnly) {
+        if (op.m_Type != ADP::Content::OperatorType_gs)
+            return previous;
+        const std::string& name = static_cast<const ADP::Content::Operator_gs&>(op).m_Name;
         std::uint64_t bits = 0;
-        const bool sets = op.m_Type == ADP::Content::OperatorType_gs &&
-                          GSSets(static_cast<const ADP::Content::Operator_gs&>(op).m_Name, bits) && (bits & r->bit) != 0;
+        const bool sets = GSSets(name, bits) ? (bits & r->bit) != 0 : m_GS.at(name).unreadable;
         return sets ? o : previous;
     }
     if ((ParametersSetBy(op.m_Type) & r->bit) != 0)

@@ -120,6 +120,9 @@ private:
     // What the ExtGState of the name sets; false when it cannot be looked
     // up.
     bool GSSets(const std::string& name, std::uint64_t& bits);
+    // Whether the resources name an ExtGState of the name (a handle that
+    // reading may yet refuse).
+    bool Unreadable(const std::string& name) const;
 
     Content& m_Content;
     // Positions whose answers hold: ordinals 0 to m_Valid - 1.
@@ -138,6 +141,8 @@ private:
     {
         bool found;
         std::uint64_t bits;
+        // Named by the resources but not readable (the walk fails there).
+        bool unreadable;
     };
     std::unordered_map<std::string, GSEntry> m_GS;
 };

@@ -34,7 +34,7 @@ const char* const kPage =
     "/U1 gs q 1 0 0 1 5 5 cm 2 0 0 2 1 1 cm 2 w /LW3 gs BT /F1 9 Tf 1 Tc (a) Tj /FontGS gs 12 TL (b) Tj ET /B2 gs "
     "(b) Tj Q /Gone gs 0 0 1 rg q q 3 w /U3 gs 0 0 1 1 re f Q BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q Q 4 w "
     "0.5 0 0 0.5 3 3 cm Q /Both gs 1 2 frob 0.5 g /CS0 cs 0.2 sc /Gone gs BT /F1 10 Tf 2 Tz 0 -12 Td (c) Tj T* 3 Ts "
-    "(d) Tj ET /U2 gs /B1 gs 0 0 1 1 re f /Bad gs 0 0 1 1 re f /LW3 gs 0 0 1 1 re f "
+    "(d) Tj ET /U2 gs /B1 gs 0 0 1 1 re f /Bad gs 0 0 1 1 re f /LW3 gs 0 0 1 1 re f /Spoiled gs 0 0 1 1 re f "
     "q /Other gs 1 j 0 0.3 -0.7 1 0 9 cm 0 0 5 5 re S [1 2] 0 d 0 0 re f q 1 0 0 1 7 0 cm /F1 3 Tf BT (e) Tj ET";
 
 // Undercolour removal and black generation as functions (objects 6 to 8)
@@ -43,14 +43,15 @@ const char* const kResources =
     "/Font << /F1 5 0 R >> /ExtGState << /LW3 << /LW 3 >> /Other << /CA 0.5 /LJ 2 >> "
     "/FontGS << /Font [5 0 R 14] /LW 1 >> /U1 << /UCR 6 0 R /ca 1 >> /U2 << /UCR2 /Default >> "
     "/U3 << /UCR2 7 0 R /BG 8 0 R >> /B1 << /BG2 /Default >> /B2 << /BG2 7 0 R >> "
-    "/Both << /UCR 6 0 R /UCR2 7 0 R /BG 8 0 R /BG2 /Default >> /Bad << /UCR2 /Other /BG2 /Other >> >> "
+    "/Both << /UCR 6 0 R /UCR2 7 0 R /BG 8 0 R /BG2 /Default >> /Bad << /UCR2 /Other /BG2 /Other >> "
+    "/Spoiled 9 0 R >> "
     "/ColorSpace << /CS0 /DeviceGray >>";
 
 const char* const kFunction = "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>";
 
 const char* const kInserted[] = {"q",      "Q",      "2 w",    "/LW3 gs", "/Gone gs",       "/FontGS gs",
                                  "/U1 gs", "/U2 gs", "/U3 gs", "/B1 gs",  "/B2 gs",         "/Both gs",
-                                 "/Bad gs", "BT",    "ET",     "0 g",     "1 0 0 1 1 1 cm", "5 Tc",
+                                 "/Bad gs", "/Spoiled gs", "BT",    "ET",     "0 g",     "1 0 0 1 1 1 cm", "5 Tc",
                                  "/F1 3 Tf", "f",    "(x) Tj", "1 2 frob", "0 0 1 1 re"};
 
 class ParamSetterIndexTest : public Testing::TokenTest
@@ -136,10 +137,23 @@ protected:
     // at, or the error; the function in function.
     std::string WalkColorFunction(Content::OpIt op, bool undercolorRemoval, ADP::FunctionPtr& function)
     {
+        try {
+            return WalkColorFunctionOrThrow(op, undercolorRemoval, function);
+        } catch (const Bastra::Errors& errors) {
+            function = ADP::FunctionPtr();
+            return errors.empty() ? "failed" : errors.back().code;
+        }
+    }
+
+    std::string WalkColorFunctionOrThrow(Content::OpIt op, bool undercolorRemoval, ADP::FunctionPtr& function)
+    {
         function = ADP::FunctionPtr();
         const ADP::Dictionary_ResourcePtr resources = m_Content->GetResources();
         if (resources.IsEmpty())
             return "none";
+        // A deleted token has no level to search.
+        if ((*op)->m_Type == ADP::Content::OperatorType_Null)
+            return GetErrorCodeString(ERR_OBJECT_NOT_FOUND);
         Content::OpIt where = op;
         for (;;) {
             where = LastOfType(ADP::Content::OperatorType_gs, where);
@@ -244,7 +258,7 @@ protected:
 
 TEST_F(ParamSetterIndexTest, AnswersAsTheWalkOverAVariedPage)
 {
-    Open(kPage, kResources, {Testing::FontObject(), kFunction, kFunction, kFunction});
+    Open(kPage, kResources, {Testing::FontObject(), kFunction, kFunction, kFunction, "(no state)"});
     ASSERT_GT(m_Content->GetOperators().size(), 45u);
     const auto token = TokenAt(0);
     EXPECT_GT(CompareAll(*token), 2000u);
@@ -258,8 +272,9 @@ TEST_F(ParamSetterIndexTest, AnswersAsTheWalkOverAVariedPage)
 
 TEST_F(ParamSetterIndexTest, AnswersAsTheWalkAfterEveryChange)
 {
-    Open(kPage, kResources, {Testing::FontObject(), kFunction, kFunction, kFunction});
+    Open(kPage, kResources, {Testing::FontObject(), kFunction, kFunction, kFunction, "(no state)"});
     const auto token = TokenAt(0);
+    std::set<std::string> kinds;
     Content::Operators& ops = m_Content->GetOperators();
     std::mt19937 random(79);
     for (int step = 0; step < 60; ++step) {
@@ -319,10 +334,15 @@ TEST_F(ParamSetterIndexTest, AnswersAsTheWalkAfterEveryChange)
             continue;
         }
         CompareAll(*token);
-        CompareColorFunctions();
+        for (const std::string& kind : CompareColorFunctions())
+            kinds.insert(kind);
     }
     CompareAll(*token);
     CompareColorFunctions();
+    // Erased tokens were asked too (and refused, as the walk refuses them),
+    // and an ExtGState that cannot be read failed where the walk fails.
+    EXPECT_EQ(kinds.count(GetErrorCodeString(ERR_OBJECT_NOT_FOUND)), 1u);
+    EXPECT_EQ(kinds.count(GetErrorCodeString(ERR_PDF_SYNTAX)), 1u);
 }
 
 } // namespace

@@ -174,13 +174,20 @@ ADP::FunctionPtr PathToken::FindColorFunction(OpIt& where, bool undercolorRemova
     Content::Operators& ops = m_Content->GetOperators();
     const OpIt end = ops.end();
     const ADP::Dictionary_ResourcePtr resources = m_Content->GetResources();
-    if (resources.IsEmpty() || m_Op == ops.begin()) {
+    if (resources.IsEmpty()) {
+        where = end;
+        return ADP::FunctionPtr();
+    }
+    // A deleted token has no level to search, as the walk refuses it.
+    CheckNotNull();
+    if (m_Op == ops.begin()) {
         where = end;
         return ADP::FunctionPtr();
     }
     // The nearest gs of the level that sets the function, from the content's
     // index: the gs the walk back over every earlier gs stops at, a gs
-    // naming no ExtGState passed as setting nothing.
+    // naming no ExtGState passed as setting nothing (one whose ExtGState
+    // cannot be read is found, and fails below as the walk fails there).
     const GSParameterTable::Row* row =
         GSParameterTable::RowOf(undercolorRemoval ? GSParamUndercolorRemoval : GSParamBlackGeneration);
     if (row == nullptr)
