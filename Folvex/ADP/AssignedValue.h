@@ -440,4 +440,57 @@ const T& clamp(const T& value, const Vantrelle::Folvex::ADP::AssignedValue<T, E>
     return std::clamp(value, lower, upper);
 }
 
+// The same with a comparison of the caller's own.
+template <class T, class E, class Compare>
+const T& min(const Vantrelle::Folvex::ADP::AssignedValue<T, E>& left, const T& right, Compare compare)
+{
+    const T& plain = left;
+    return std::min(plain, right, compare);
+}
+
+template <class T, class E, class Compare>
+const T& min(const T& left, const Vantrelle::Folvex::ADP::AssignedValue<T, E>& right, Compare compare)
+{
+    const T& plain = right;
+    return std::min(left, plain, compare);
+}
+
+template <class T, class E, class Compare>
+const T& max(const Vantrelle::Folvex::ADP::AssignedValue<T, E>& left, const T& right, Compare compare)
+{
+    const T& plain = left;
+    return std::max(plain, right, compare);
+}
+
+template <class T, class E, class Compare>
+const T& max(const T& left, const Vantrelle::Folvex::ADP::AssignedValue<T, E>& right, Compare compare)
+{
+    const T& plain = right;
+    return std::max(left, plain, compare);
+}
+
+template <class T, class E, class Compare>
+const T& clamp(const Vantrelle::Folvex::ADP::AssignedValue<T, E>& value, const T& low, const T& high,
+               Compare compare)
+{
+    const T& plain = value;
+    return std::clamp(plain, low, high, compare);
+}
+
+template <class T, class E, class Compare>
+const T& clamp(const T& value, const Vantrelle::Folvex::ADP::AssignedValue<T, E>& low, const T& high,
+               Compare compare)
+{
+    const T& plain = low;
+    return std::clamp(value, plain, high, compare);
+}
+
+template <class T, class E, class Compare>
+const T& clamp(const T& value, const T& low, const Vantrelle::Folvex::ADP::AssignedValue<T, E>& high,
+               Compare compare)
+{
+    const T& plain = high;
+    return std::clamp(value, low, plain, compare);
+}
+
 } // namespace std

@@ -315,6 +315,11 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
                                    to_string(std::clamp(1.0, m, 9.0)) + to_string(std::clamp(9.0, 0.0, m)) +
                                    to_string(std::clamp(m, m, 9.0)) + to_string(std::clamp(m, 0.0, m)) +
                                    to_string(std::clamp(1.0, m, m)) +
+                                   to_string(std::min(m, 2.0, std::greater<double>())) +
+                                   to_string(std::max(9.0, m, std::greater<double>())) +
+                                   to_string(std::clamp(m, 0.0, 1.0, std::less<double>())) +
+                                   to_string(std::clamp(1.0, m, 9.0, std::less<double>())) +
+                                   to_string(std::clamp(9.0, 0.0, m, std::less<double>())) +
                                    to_string(std::minmax(m, 2.0).first) + to_string(std::minmax(9.0, m).second);
                         }),
          Caller<double>("std::swap with a plain value", true,
